@@ -1,0 +1,19 @@
+/* <stdalign.h>: alignment specifiers. */
+#ifndef _STDALIGN_H
+#define _STDALIGN_H
+
+#include <features.h>
+
+__KEST_BEGIN_DECLS
+
+/* alignas and alignof are keywords in C++11 and from C23 on. */
+#if !defined(__cplusplus) && __KEST_STDC_VERSION <= 201710L
+# define alignas _Alignas
+# define alignof _Alignof
+#endif
+#define __alignas_is_defined 1
+#define __alignof_is_defined 1
+
+__KEST_END_DECLS
+
+#endif /* _STDALIGN_H */

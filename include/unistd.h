@@ -1,0 +1,70 @@
+/* <unistd.h>: POSIX constants, types and system interfaces. */
+#ifndef _UNISTD_H
+#define _UNISTD_H
+
+#include <features.h>
+
+#define __KEST_NEED_NULL
+#define __KEST_NEED_size_t
+#define __KEST_NEED_ssize_t
+#define __KEST_NEED_off_t
+#define __KEST_NEED_pid_t
+#define __KEST_NEED_uid_t
+#define __KEST_NEED_gid_t
+#define __KEST_NEED_intptr_t
+#if __KEST_XOPEN || __KEST_DEFAULT
+# define __KEST_NEED_useconds_t
+#endif
+#if __KEST_LARGEFILE64
+# define __KEST_NEED_off64_t
+#endif
+#include <bits/kest_types.h>
+
+__KEST_BEGIN_DECLS
+
+/* ---- Versions ------------------------------------------------------- */
+
+#define _POSIX_VERSION 200809L
+#define _POSIX2_VERSION 200809L
+#if __KEST_XOPEN
+# define _XOPEN_VERSION 700
+#endif
+
+/* ---- Constants ------------------------------------------------------ */
+
+#define STDIN_FILENO 0
+#define STDOUT_FILENO 1
+#define STDERR_FILENO 2
+
+#define SEEK_SET 0
+#define SEEK_CUR 1
+#define SEEK_END 2
+#if __KEST_GNU
+# define SEEK_DATA 3
+# define SEEK_HOLE 4
+#endif
+
+#define F_OK 0
+#define X_OK 1
+#define W_OK 2
+#define R_OK 4
+
+/* ---- POSIX ---------------------------------------------------------- */
+
+__KEST_NORETURN void _exit(int) __KEST_NOEXCEPT;
+
+/* ---- BSD and System V ----------------------------------------------- */
+
+#if __KEST_DEFAULT
+long syscall(long, ...) __KEST_NOEXCEPT;
+#endif
+
+/* ---- GNU ------------------------------------------------------------ */
+
+#if __KEST_GNU
+extern char **environ;
+#endif
+
+__KEST_END_DECLS
+
+#endif /* _UNISTD_H */

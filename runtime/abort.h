@@ -1,0 +1,11 @@
+#pragma once
+
+#include "runtime/internal_lock.h"
+
+namespace kest {
+
+// Taken by abort and never released; sigaction on SIGABRT and process creation take it too, so none
+// of them runs concurrently with, or after, the last stage of abort.
+extern internal_lock abort_lock;
+
+}  // namespace kest
