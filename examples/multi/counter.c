@@ -1,0 +1,5 @@
+#include "counter.h"
+
+static int value;
+
+int counter_next(void) { return ++value; }

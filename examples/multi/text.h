@@ -1,0 +1,1 @@
+void text_out(const char *s);
