@@ -27,9 +27,10 @@ __KEST_END_DECLS
 #  define __KEST_ASSERT_FUNCTION "?"
 # endif
 
-/* static_assert is a keyword in C++11 and from C23 on. */
+/* static_assert is a keyword in C++11 and in C23 (202311L; the draft
+   modes of older compilers, 202000L, do not have the keywords yet). */
 # if !defined(__cplusplus) && __KEST_STDC_VERSION >= 201112L \
-     && __KEST_STDC_VERSION <= 201710L
+     && __KEST_STDC_VERSION < 202311L
 #  define static_assert _Static_assert
 # endif
 

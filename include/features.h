@@ -18,6 +18,8 @@
  *   __KEST_DEFAULT  1: the traditional BSD and System V extras
  *   __KEST_GNU      1: the GNU extensions
  *   __KEST_LARGEFILE64  1: the explicit 64-bit names (off64_t, lseek64, ...)
+ *   __KEST_STDC_VERSION, __KEST_CPLUSPLUS
+ *                   __STDC_VERSION__ and __cplusplus, 0 when undefined
  *
  * Rules:
  *   - _GNU_SOURCE turns on everything.
@@ -45,6 +47,12 @@
  *
  * off_t, time_t and the file-system counts are 64-bit in every mode, so
  * _FILE_OFFSET_BITS and _TIME_BITS need no handling.
+ *
+ * The second half defines the helpers every declaration uses:
+ * __KEST_BEGIN_DECLS/__KEST_END_DECLS (extern "C" in C++), __KEST_NORETURN
+ * (before the return type), __KEST_NOEXCEPT and the function attributes
+ * (after the parameter list), __KEST_RESTRICT, __KEST_EXTENSION (before a
+ * declaration that uses long long, so C89 -pedantic accepts it).
  */
 #ifndef _FEATURES_H
 #define _FEATURES_H

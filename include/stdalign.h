@@ -6,8 +6,9 @@
 
 __KEST_BEGIN_DECLS
 
-/* alignas and alignof are keywords in C++11 and from C23 on. */
-#if !defined(__cplusplus) && __KEST_STDC_VERSION <= 201710L
+/* alignas and alignof are keywords in C++11 and in C23 (202311L; the
+   draft modes of older compilers, 202000L, do not have them yet). */
+#if !defined(__cplusplus) && __KEST_STDC_VERSION < 202311L
 # define alignas _Alignas
 # define alignof _Alignof
 #endif

@@ -6,8 +6,9 @@
 
 __KEST_BEGIN_DECLS
 
-/* bool, true and false are keywords in C++ and from C23 on. */
-#if !defined(__cplusplus) && __KEST_STDC_VERSION <= 201710L
+/* bool, true and false are keywords in C++ and in C23 (202311L; the
+   draft modes of older compilers, 202000L, do not have them yet). */
+#if !defined(__cplusplus) && __KEST_STDC_VERSION < 202311L
 # define bool _Bool
 # define true 1
 # define false 0
