@@ -41,18 +41,6 @@ constexpr char hex_digits[] = "0123456789ABCDEF";
 
 }  // namespace
 
-bool rounds_away(bool odd, int tail, bool negative) {
-  // 2^53 has a spacing of 2 between neighbouring doubles, so adding 0.5, 1 or 1.5 to it (or to the
-  // odd-mantissa 2^53 + 2) is an addition whose rounding behaves exactly like the rounding of the
-  // digit string: below half, exactly half with a parity, above half.
-  volatile double base = odd ? 0x1p53 + 2 : 0x1p53;
-  double small = tail == 1 ? 0.5 : tail == 2 ? 1.0 : 1.5;
-  double b = base;
-  if (negative) b = -b, small = -small;
-  volatile double sum = b + small;
-  return sum != b;
-}
-
 int format_float(format_sink *f, f128 value, int w, int p, u32 fl, int t) {
   u128 bits = f128_bits(value);
   bool negative = (bits >> 127) != 0;
