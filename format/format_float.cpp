@@ -214,6 +214,7 @@ int format_float(format_sink *f, f128 value, int w, int p, u32 fl, int t) {
           big[c] += i;
           while (big[c] > limb_base - 1) {
             big[c--] = 0;
+            if (c < a) big[c] = 0;  // a new leading limb
             ++big[c];
           }
           if (c < a) a = c;
