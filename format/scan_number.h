@@ -294,12 +294,18 @@ template <class R> f128 scan_hex_float(R &f, int bits, int emin, int sign, bool 
     denormal = true;
   }
   if (bits < f128_mantissa_bits) bias = f128_copysign(f128_power_of_two(32 + f128_mantissa_bits - bits - 1), (f128)sign);
-  if (bits < 32 && y != 0 && !(x & 1)) x++, y = 0;
+  // Below 32 bits the fraction y only matters as a sticky bit in x; it must not take part in the
+  // addition as well, or a directed rounding mode would round twice.
+  if (bits < 32 && y != 0) {
+    x |= 1;
+    y = 0;
+  }
 
   f128 high = sign * (f128)x, low = sign * y;
   f128 partial = bias + high;
   f128 sum = partial + low;
   y = sum - bias;
+  if (y == 0) y = f128_copysign(0, (f128)sign);  // x - x is -0 when rounding downward
   // Both differences are exact, so they tell whether either addition rounded.
   bool inexact = partial - bias != high || sum - partial != low;
   if (y == 0 || (denormal && inexact)) err = ERANGE;
@@ -552,6 +558,7 @@ template <class R> f128 scan_decimal_float(R &f, int c, int bits, int emin, int 
 
   y += frac;
   y -= bias;
+  if (y == 0) y = f128_copysign(0, (f128)sign);  // x - x is -0 when rounding downward
 
   if (((e2 + f128_mantissa_bits) & int_max) > emax - 5) {
     if (f128_abs(y) >= f128_power_of_two(f128_mantissa_bits)) {

@@ -201,6 +201,20 @@ static void rounding_modes(void) {
       }
       KT_CHECK(f == cases[i].expect[m]);
     }
+    /* Underflow to zero keeps the sign in every mode (x - x would be -0 rounding downward). */
+    {
+      double pz = strtod_p("1e-400", 0), nz = strtod_p("-1e-400", 0);
+      double pt = strtod_p("1e-330", 0), nt = strtod_p("-1e-330", 0);
+      KT_CHECK(bits_of(pz) == (m == 1 ? bits_of(4.9406564584124654e-324) : 0));
+      KT_CHECK(bits_of(nz) == (m == 2 ? bits_of(-4.9406564584124654e-324) : bits_of(-0.0)));
+      KT_CHECK(bits_of(pt) == (m == 1 ? bits_of(4.9406564584124654e-324) : 0));
+      KT_CHECK(bits_of(nt) == (m == 2 ? bits_of(-4.9406564584124654e-324) : bits_of(-0.0)));
+    }
+    /* A hexadecimal float narrower than 32 bits rounds once, also in directed modes. */
+    {
+      float f = strtof_p("0x1.0a8ee9eee4395p-61", 0);
+      KT_CHECK(f == (m <= 1 ? 0x1.0a8eeap-61f : 0x1.0a8ee8p-61f));
+    }
     /* double: 1 + 2^-53 + 2^-60 is above half way to the next double. */
     {
       double d = strtod_p("1.0000000000000001119", 0);
