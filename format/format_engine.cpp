@@ -417,6 +417,7 @@ int format_engine(format_sink *f, const char *format, va_list *ap, argument_slot
           }
           if (i > (usize)int_max) goto overflow;
           p = (int)i;
+          fl &= ~flag_zero_pad;  // wide strings are padded with spaces only
           pad_field(f, ' ', w, p, fl);
           i = 0;
           for (const u32 *q = ws; i < (usize)p && *q;) {

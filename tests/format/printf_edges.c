@@ -75,6 +75,7 @@ static void pointers_strings_chars(void) {
   KT_CHECK_STR(fmt("%5s|%-5s|%.0s|", "ab", "ab", "ab"), "   ab|ab   ||");
   KT_CHECK_STR(fmt("%c%3c%-3c|", 'a', 'b', 'c'), "a  bc  |");
   KT_CHECK_STR(fmt("%lc|%ls|%5ls|%.2ls", (unsigned)'w', L"wide", L"ab", L"xyz"), "w|wide|   ab|xy");
+  KT_CHECK_STR(fmt("%05ls|%03lc|%-4lc|", L"ab", (unsigned)'c', (unsigned)'d'), "   ab|  c|d   |");
   KT_CHECK_EQ(snprintf(out, sizeof out, "%c", 0), 1);
   KT_CHECK_STR(fmt("%%|%%%%|a%%b"), "%|%%|a%b");
 }
