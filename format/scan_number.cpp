@@ -68,14 +68,6 @@ int bit_length(u128 v) {
   return (u64)v ? 64 - __builtin_clzll((u64)v) : 0;
 }
 
-// k * 2^e for 1 <= k < 2^64, built from the fields; exact (the caller keeps the result normal).
-f128 scaled_integer(u64 k, int e) {
-  int n = bit_length(k);
-  u128 significand = (u128)k << (113 - n);  // leading bit at 112
-  int exponent = e + n - 1;
-  return f128_from_bits(((u128)(exponent + f128_exponent_bias) << 112) | (significand & f128_fraction_mask));
-}
-
 }  // namespace
 
 f128 round_small_decimal(u64 m, int q, int bits, bool negative) {
@@ -90,13 +82,12 @@ f128 round_small_decimal(u64 m, int q, int bits, bool negative) {
     u128 num = (u128)m << s;
     u64 d = power_of_ten_64[-q];
     n = num / d;
-    sticky = num % d != 0;
+    sticky = num - n * d != 0;
     scale = -s;
   }
   int len = bit_length(n);
   if (len <= bits && !sticky) {
-    f128 r = scaled_integer((u64)n, scale);
-    return negative ? -r : r;
+    return f128_exact((u64)n, scale, negative);
   }
   int drop = len - bits;
   u64 kept = (u64)(n >> drop);
@@ -106,8 +97,58 @@ f128 round_small_decimal(u64 m, int q, int bits, bool negative) {
     int tail = rest < half ? 1 : (rest == half && !sticky) ? 2 : 3;
     if (rounds_away(kept & 1, tail, negative)) ++kept;
   }
-  f128 r = scaled_integer(kept, scale + drop);
-  return negative ? -r : r;
+  return f128_exact(kept, scale + drop, negative);
+}
+
+f128 round_to_precision(u128 y, int tail, i64 e2, int bits, int emin, bool negative, int &err) {
+  const int target_bits = bits;
+  const int max_exponent = target_bits == 24 ? 127 : target_bits == 53 ? 1023 : 16383;
+  // Subnormal results of the target type keep fewer bits: the unit of the result is at least
+  // 2^emin.
+  if (bits > f128_mantissa_bits + e2 - emin) {
+    i64 b = f128_mantissa_bits + e2 - emin;
+    bits = b < 0 ? 0 : (int)b;
+  }
+  int drop = f128_mantissa_bits - bits;
+  u128 kept;
+  int cls;  // what is dropped: 0 nothing, 1 below half, 2 half, 3 above half
+  if (!drop) {
+    kept = y;
+    cls = tail;
+  } else {
+    kept = y >> drop;
+    u128 rest = y & (((u128)1 << drop) - 1);
+    u128 half = (u128)1 << (drop - 1);
+    if (rest < half)
+      cls = rest || tail ? 1 : 0;
+    else if (rest == half)
+      cls = tail ? 3 : 2;
+    else
+      cls = 3;
+  }
+  if (cls && rounds_away(kept & 1, cls, negative)) ++kept;
+  i64 e = e2 + drop;  // the value is kept * 2^e
+  if (!kept) {
+    err = ERANGE;
+    return f128_from_bits((u128)negative << 127);
+  }
+  int n = bit_length(kept);
+  if (n > f128_mantissa_bits) {  // a carry out of 2^113: exact halving
+    kept >>= 1;
+    ++e;
+    --n;
+  }
+  i64 lead = e + n - 1;
+  if (lead > max_exponent) {
+    err = ERANGE;
+    if (lead > 16383) return f128_overflow(negative ? -1 : 1);
+  }
+  if (cls && lead < emin + target_bits - 1) err = ERANGE;  // tiny and inexact
+  u128 sign = (u128)negative << 127;
+  if (lead < 1 - f128_exponent_bias)  // subnormal binary128: e >= -16494 by the bit limit above
+    return f128_from_bits(sign | kept << (e + 16494));
+  return f128_from_bits(sign | (u128)(lead + f128_exponent_bias) << 112 |
+                        ((kept << (f128_mantissa_bits - n)) & f128_fraction_mask));
 }
 
 }  // namespace scan_detail

@@ -68,23 +68,31 @@ inline f128 f128_copysign(f128 x, f128 s) {
 }
 inline f128 f128_abs(f128 x) { return f128_from_bits(f128_bits(x) & ~((u128)1 << 127)); }
 
-// x modulo 2^k for an integer-valued |x| <= 2^113 and 0 <= k <= 113, with the sign of x.
-inline f128 f128_mod_power_of_two(f128 x, int k) {
-  f128 ax = f128_abs(x);
-  u128 n = (u128)ax;
-  n &= ((u128)1 << k) - 1;
-  f128 r = (f128)n;
-  return x < 0 ? -r : r;
+// k * 2^e with a sign, built from the fields: exact for 1 <= k < 2^64 when the result is normal.
+inline f128 f128_exact(u64 k, int e, bool negative) {
+  int n = 64 - __builtin_clzll(k);
+  u128 significand = (u128)k << (113 - n);  // leading bit at 112
+  u128 b = ((u128)(e + n - 1 + f128_exponent_bias) << 112) | (significand & f128_fraction_mask);
+  return f128_from_bits(b | (u128)negative << 127);
 }
 
-// Whether x has no fraction bits.
-inline bool f128_is_integer(f128 x) {
-  u128 b = f128_bits(x);
-  int field = (int)(b >> 112) & 0x7fff;
-  if (field >= f128_exponent_bias + 112) return true;
-  if (field < f128_exponent_bias) return (b << 1) == 0;
-  int fraction_bits = 112 - (field - f128_exponent_bias);
-  return (b & (((u128)1 << fraction_bits) - 1)) == 0;
+// Widening of a normal or zero double, by its fields.
+inline f128 f128_from_double(double d) {
+  u64 b;
+  __builtin_memcpy(&b, &d, 8);
+  u128 sign = (u128)(b >> 63) << 127;
+  u64 field = (b >> 52) & 0x7ff;
+  if (!field) return f128_from_bits(sign);
+  return f128_from_bits(sign | (u128)(field - 1023 + f128_exponent_bias) << 112 | (u128)(b & ((1ull << 52) - 1)) << 60);
+}
+
+inline f128 f128_from_float(float f) {
+  u32 b;
+  __builtin_memcpy(&b, &f, 4);
+  u128 sign = (u128)(b >> 31) << 127;
+  u32 field = (b >> 23) & 0xff;
+  if (!field) return f128_from_bits(sign);
+  return f128_from_bits(sign | (u128)(field - 127 + f128_exponent_bias) << 112 | (u128)(b & ((1u << 23) - 1)) << 89);
 }
 
 // x * 2^n with one final rounding (the intermediate steps are exact).
@@ -95,13 +103,20 @@ f128 f128_scale(f128 x, i64 n);
 f128 f128_overflow(int sign);
 f128 f128_underflow(int sign);
 
+// The final rounding of the decimal scanner: the value is (y + tail) * 2^e2 with an integer
+// 2^112 < y <= 2^113 and a tail below one unit of y (0: none, 1: below half, 2: half, 3: above).
+// Rounds to `bits` bits (fewer for a subnormal result of the target type whose smallest
+// subnormal is 2^emin) once, in the current mode, by integer arithmetic; sets ERANGE on overflow
+// and on an inexact result below the target's normal range.
+f128 round_to_precision(u128 y, int tail, i64 e2, int bits, int emin, bool negative, int &err);
+
 // An exact conversion for a decimal m * 10^q with m < 2^64 and |q| <= 19 into a binary value of
 // `bits` significant bits (24 or 53), rounded once in the current mode; see scan_number.cpp.
 f128 round_small_decimal(u64 m, int q, int bits, bool negative);
 
 }  // namespace scan_detail
 
-template <class R> i64 scan_exponent(R &f, bool partial_ok) {
+template <class R> i64 scan_exponent(R &__restrict f, bool partial_ok) {
   using namespace scan_detail;
   int c = limited_getc(f);
   bool neg = false;
@@ -123,7 +138,7 @@ template <class R> i64 scan_exponent(R &f, bool partial_ok) {
   return neg ? -y : y;
 }
 
-template <class R> u64 scan_integer(R &f, unsigned base, bool partial_ok, u64 limit, int &err) {
+template <class R> u64 scan_integer(R &__restrict f, unsigned base, bool partial_ok, u64 limit, int &err) {
   using namespace scan_detail;
   if (base > 36 || base == 1) {
     err = EINVAL;
@@ -202,7 +217,7 @@ template <class R> u64 scan_integer(R &f, unsigned base, bool partial_ok, u64 li
   return (y ^ neg) - neg;
 }
 
-template <class R> f128 scan_hex_float(R &f, int bits, int emin, int sign, bool partial_ok, int &err) {
+template <class R> f128 scan_hex_float(R &__restrict f, int bits, int emin, int sign, bool partial_ok, int &err) {
   using namespace scan_detail;
   u32 x = 0;
   f128 y = 0;
@@ -317,7 +332,7 @@ template <class R> f128 scan_hex_float(R &f, int bits, int emin, int sign, bool 
   return result;
 }
 
-template <class R> f128 scan_decimal_float(R &f, int c, int bits, int emin, int sign, bool partial_ok, int &err) {
+template <class R> f128 scan_decimal_float(R &__restrict f, int c, int bits, int emin, int sign, bool partial_ok, int &err) {
   using namespace scan_detail;
   constexpr int ring = 2048;
   constexpr int mask = ring - 1;
@@ -329,10 +344,6 @@ template <class R> f128 scan_decimal_float(R &f, int c, int bits, int emin, int 
   i64 lnz = 0;
   bool got_digit = false, got_radix = false;
   int j = 0, k = 0;
-  const int emax = -emin - bits + 3;
-  const int target_bits = bits;
-  bool denormal = false;
-  f128 y, frac = 0, bias = 0;
 
   // Leading zeros count as digits but take no room.
   for (; c == '0'; c = limited_getc(f)) got_digit = true;
@@ -393,7 +404,7 @@ template <class R> f128 scan_decimal_float(R &f, int c, int bits, int emin, int 
   if (!x[0]) return sign * (f128)0;
 
   // Small integers without exponent convert directly.
-  if (lrp == dc && dc < 10 && (bits > 30 || x[0] >> bits == 0)) return sign * (f128)x[0];
+  if (lrp == dc && dc < 10 && (bits > 30 || x[0] >> bits == 0)) return f128_exact(x[0], 0, sign < 0);
   if (lrp > -emin / 2) {
     err = ERANGE;
     return f128_overflow(sign);
@@ -403,12 +414,28 @@ template <class R> f128 scan_decimal_float(R &f, int c, int bits, int emin, int 
     return f128_underflow(sign);
   }
 
-  // Up to 19 digits with a small exponent: exact integer arithmetic, one rounding.
+  // Up to 19 digits with a small exponent, for float and double: when the digits and the power
+  // of ten are both exact in the target type, one multiplication or division of that type rounds
+  // correctly in the current mode; otherwise exact integer arithmetic and one rounding.
   if (bits <= 53 && dc <= 19) {
     u64 m = 0;
     for (int i = 0; i < k; ++i) m = m * 1000000000u + x[i];
     if (j) m = m * power_of_ten[j - 1] + x[k];
     i64 q = lrp - dc;
+    if (bits == 53 && m < (1ull << 53) && q >= -22 && q <= 22) {
+      static constexpr double tens[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      double v = (double)m;
+      if (sign < 0) v = -v;
+      return f128_from_double(q < 0 ? v / tens[-q] : v * tens[q]);
+    }
+    if (bits == 24 && m < (1u << 24) && q >= -10 && q <= 10) {
+      static constexpr float tens[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+      float v = (float)m;
+      if (sign < 0) v = -v;
+      return f128_from_float(q < 0 ? v / tens[-q] : v * tens[q]);
+    }
     if (q >= -19 && q <= 19) return round_small_decimal(m, (int)q, bits, sign < 0);
   }
 
@@ -424,10 +451,11 @@ template <class R> f128 scan_decimal_float(R &f, int c, int bits, int emin, int 
 
   // Small to mid-size integers, also in exponent form.
   if (lnz < 9 && lnz <= rp && rp < 18) {
-    if (rp == 9) return sign * (f128)x[0];
-    if (rp < 9) return sign * (f128)x[0] / power_of_ten[8 - rp];
+    // All nonzero digits lie before the radix point: exact integers.
+    if (rp == 9) return f128_exact(x[0], 0, sign < 0);
+    if (rp < 9) return f128_exact(x[0] / power_of_ten[8 - rp], 0, sign < 0);
     int bitlim = bits - 3 * (rp - 9);
-    if (bitlim > 30 || x[0] >> bitlim == 0) return sign * (f128)x[0] * power_of_ten[rp - 10];
+    if (bitlim > 30 || x[0] >> bitlim == 0) return f128_exact((u64)x[0] * power_of_ten[rp - 10], 0, sign < 0);
   }
 
   for (; !x[z - 1]; --z) {}
@@ -513,69 +541,31 @@ template <class R> f128 scan_decimal_float(R &f, int c, int bits, int emin, int 
     }
   }
 
-  // The 113 bits.
-  y = 0;
+  // The 113 bits, and the decimal tail beyond them as a rounding class.
+  u128 y = 0;
   for (i = 0; i < kept_limbs; ++i) {
     if (((a + i) & mask) == z) {
       x[z] = 0;
       z = (z + 1) & mask;
     }
-    y = (f128)1000000000 * y + x[(a + i) & mask];
+    y = y * 1000000000u + x[(a + i) & mask];
   }
-  y *= sign;
-
-  // A subnormal result keeps fewer bits.
-  if (bits > f128_mantissa_bits + e2 - emin) {
-    bits = f128_mantissa_bits + e2 - emin;
-    if (bits < 0) bits = 0;
-    denormal = true;
-  }
-
-  // Move the bits below the target precision into frac and add a bias that makes the final
-  // addition round at the target precision, in the current rounding mode.
-  if (bits < f128_mantissa_bits) {
-    bias = f128_copysign(f128_power_of_two(2 * f128_mantissa_bits - bits - 1), y);
-    frac = f128_mod_power_of_two(y, f128_mantissa_bits - bits);
-    y -= frac;
-    y += bias;
-  }
-
-  // The decimal tail beyond the kept limbs takes part in the rounding.
+  int tail = 0;
   if (((a + i) & mask) != z) {
     u32 t = x[(a + i) & mask];
-    if (t < 500000000 && (t || ((a + i + 1) & mask) != z))
-      frac += (f128)0.25 * sign;
+    bool more = ((a + i + 1) & mask) != z;
+    if (t < 500000000)
+      tail = t || more ? 1 : 0;
     else if (t > 500000000)
-      frac += (f128)0.75 * sign;
-    else if (t == 500000000) {
-      if (((a + i + 1) & mask) == z)
-        frac += (f128)0.5 * sign;
-      else
-        frac += (f128)0.75 * sign;
-    }
-    if (f128_mantissa_bits - bits >= 2 && f128_is_integer(frac)) frac += 1;
+      tail = 3;
+    else
+      tail = more ? 3 : 2;
   }
-
-  y += frac;
-  y -= bias;
-  if (y == 0) y = f128_copysign(0, (f128)sign);  // x - x is -0 when rounding downward
-
-  if (((e2 + f128_mantissa_bits) & int_max) > emax - 5) {
-    if (f128_abs(y) >= f128_power_of_two(f128_mantissa_bits)) {
-      // Rounding carried into the next binade: 2^(113 + e2). A subnormal candidate that became
-      // the smallest normal value is no longer tiny.
-      y *= (f128)0.5;
-      ++e2;
-      if (denormal && f128_mantissa_bits - 1 + e2 >= emin + target_bits - 1) denormal = false;
-    }
-    if (e2 + f128_mantissa_bits > emax || (denormal && frac != 0)) err = ERANGE;
-  }
-
-  return f128_scale(y, e2);
+  return round_to_precision(y, tail, e2, bits, emin, sign < 0, err);
 }
 
 // Precision index 0 (float), 1 (double) or 2 (long double).
-template <class R> f128 scan_float(R &f, int precision, bool partial_ok, int &err) {
+template <class R> f128 scan_float(R &__restrict f, int precision, bool partial_ok, int &err) {
   using namespace scan_detail;
   int bits, emin;
   switch (precision) {
@@ -640,6 +630,30 @@ template <class R> f128 scan_float(R &f, int precision, bool partial_ok, int &er
     c = '0';
   }
   return scan_decimal_float(f, c, bits, emin, sign, partial_ok, err);
+}
+
+// Narrowing that is exact for every result of the scanners (they round to the target precision
+// first): by the fields for normal values and zeros, by the compiler's conversion otherwise.
+inline double f128_to_double(f128 v) {
+  u128 b = f128_bits(v);
+  u64 sign = (u64)(b >> 127) << 63;
+  int field = (int)(b >> 112) & 0x7fff;
+  if ((b << 1) == 0) return __builtin_bit_cast(double, sign);
+  if (field >= f128_exponent_bias - 1022 && field <= f128_exponent_bias + 1023 && !(b & (((u128)1 << 60) - 1)))
+    return __builtin_bit_cast(double, sign | (u64)(field - f128_exponent_bias + 1023) << 52 |
+                                          (u64)((b & f128_fraction_mask) >> 60));
+  return (double)v;
+}
+
+inline float f128_to_float(f128 v) {
+  u128 b = f128_bits(v);
+  u32 sign = (u32)(b >> 127) << 31;
+  int field = (int)(b >> 112) & 0x7fff;
+  if ((b << 1) == 0) return __builtin_bit_cast(float, sign);
+  if (field >= f128_exponent_bias - 126 && field <= f128_exponent_bias + 127 && !(b & (((u128)1 << 89) - 1)))
+    return __builtin_bit_cast(float, sign | (u32)(field - f128_exponent_bias + 127) << 23 |
+                                         (u32)((b & f128_fraction_mask) >> 89));
+  return (float)v;
 }
 
 // The cores of the strto functions: scan the string, report the end (start + consumed count) and

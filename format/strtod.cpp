@@ -23,8 +23,12 @@ f128 convert(const char *s, char **end, int precision) {
 
 extern "C" {
 
-KEST_EXPORT float strtof(const char *__restrict s, char **__restrict end) { return (float)convert(s, end, 0); }
-KEST_EXPORT double strtod(const char *__restrict s, char **__restrict end) { return (double)convert(s, end, 1); }
+KEST_EXPORT float strtof(const char *__restrict s, char **__restrict end) {
+  return f128_to_float(convert(s, end, 0));
+}
+KEST_EXPORT double strtod(const char *__restrict s, char **__restrict end) {
+  return f128_to_double(convert(s, end, 1));
+}
 KEST_EXPORT long double strtold(const char *__restrict s, char **__restrict end) { return convert(s, end, 2); }
 
 KEST_EXPORT double atof(const char *s) { return strtod(s, nullptr); }
