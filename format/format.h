@@ -27,7 +27,7 @@ struct format_sink {
 };
 
 inline void sink_write(format_sink *s, const char *bytes, usize n) {
-  if (s->failed) return;
+  if (s->failed || !n) return;
   if ((usize)(s->end - s->pos) >= n) {
     __builtin_memcpy(s->pos, bytes, n);
     s->pos += n;

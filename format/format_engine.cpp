@@ -3,6 +3,7 @@
 #include <errno.h>
 
 #include "format/format.h"
+#include "format/format_parse.h"
 
 namespace kest {
 
@@ -74,20 +75,6 @@ constexpr state_table_record state_table = build_state_table();
 constexpr char integer_prefixes[] = "-+   0X0x";
 constexpr char digit_set[] = "0123456789ABCDEF";
 constexpr char null_text[] = "(null)";
-
-bool is_digit(char c) { return (unsigned)(c - '0') < 10; }
-
-// Reads a decimal number; returns -1 (after consuming all digits) when it exceeds INT_MAX.
-int read_count(const char *&s) {
-  int v = 0;
-  for (; is_digit(*s); ++s) {
-    if (v > int_max / 10 || (v == int_max / 10 && *s - '0' > int_max % 10))
-      v = -1;
-    else if (v >= 0)
-      v = 10 * v + (*s - '0');
-  }
-  return v;
-}
 
 // Backwards digit generation into the end of a buffer.
 char *format_hex(u64 x, char *s, int lower) {
@@ -211,109 +198,25 @@ int format_engine(format_sink *f, const char *format, va_list *ap, argument_slot
     }
 
     {
-      int argpos = -1;
-      if (is_digit(s[1]) && s[2] == '$') {
-        argpos = s[1] - '0';
-        if (!argpos) goto invalid;
-        positional = true;
-        s += 3;
-      } else {
-        ++s;
+      conversion_spec cs;
+      if (int e = parse_conversion(s, cs, f != nullptr, positional, ap, slots, classes)) {
+        ctx.error_number = e;
+        return -1;
       }
-
-      u32 fl = 0;
-      while ((unsigned)(*s - ' ') < 32 && ((1u << (*s - ' ')) & flag_mask)) fl |= 1u << (*s++ - ' ');
-
-      int w;
-      if (*s == '*') {
-        if (is_digit(s[1]) && s[2] == '$') {
-          int n = s[1] - '0';
-          if (!n) goto invalid;
-          positional = true;
-          if (!f)
-            classes[n] = class_int, w = 0;
-          else if (!classes[n])
-            goto invalid;
-          else
-            w = (int)slots[n].i;
-          s += 3;
-        } else if (!positional) {
-          w = f ? va_arg(*ap, int) : 0;
-          ++s;
-        } else {
-          goto invalid;
-        }
-        if (w < 0) {
-          if (w == int_min) goto overflow;
-          fl |= flag_left_adjust;
-          w = -w;
-        }
-      } else if ((w = read_count(s)) < 0) {
-        goto overflow;
-      }
-
-      int p;
-      bool xp;
-      if (*s == '.' && s[1] == '*') {
-        if (is_digit(s[2]) && s[3] == '$') {
-          int n = s[2] - '0';
-          if (!n) goto invalid;
-          positional = true;
-          if (!f)
-            classes[n] = class_int, p = 0;
-          else if (!classes[n])
-            goto invalid;
-          else
-            p = (int)slots[n].i;
-          s += 4;
-        } else if (!positional) {
-          p = f ? va_arg(*ap, int) : 0;
-          s += 2;
-        } else {
-          goto invalid;
-        }
-        xp = p >= 0;
-      } else if (*s == '.') {
-        ++s;
-        p = read_count(s);
-        xp = true;
-      } else {
-        p = -1;
-        xp = false;
-      }
-
-      // Length modifiers and conversion character through the state table.
-      unsigned st = state_bare, ps;
-      do {
-        if ((unsigned)(*s - 'A') >= (unsigned)state_table_columns) goto invalid;
-        ps = st;
-        st = conversion_state_table[st][*s++ - 'A'];
-      } while (st - 1 < state_count - 1);
-      if (st == state_bare) goto invalid;
-
       argument_slot arg;
-      arg.i = 0;
-      if (st == class_no_argument) {
-        if (argpos >= 0) goto invalid;
-      } else if (argpos >= 0) {
-        if (!f)
-          classes[argpos] = (u8)st;
-        else if (!classes[argpos])
-          goto invalid;  // the typing pass stopped before it: positional after sequential
-        else
-          arg = slots[argpos];
-      } else if (f) {
-        if (positional) goto invalid;
-        fetch_argument(&arg, (int)st, ap);
-      } else {
-        if (positional) goto invalid;  // sequential after positional
-        return 0;
+      switch (take_argument(cs, f != nullptr, positional, ap, slots, classes, arg)) {
+        case argument_taken: break;
+        case typing_pass_done: return 0;
+        case argument_invalid: goto invalid;
       }
-
       if (!f) continue;
       if (f->failed) return -1;
 
-      int t = s[-1];
+      u32 fl = cs.flags;
+      int w = cs.width, p = cs.precision;
+      bool xp = cs.explicit_precision;
+      unsigned ps = cs.length_state;
+      int t = cs.conversion;
       if (ps && (t & 15) == 3) t &= ~32;  // %lc, %ls
       if (fl & flag_left_adjust) fl &= ~flag_zero_pad;
 

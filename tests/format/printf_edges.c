@@ -80,6 +80,13 @@ static void pointers_strings_chars(void) {
   KT_CHECK_STR(fmt("%%|%%%%|a%%b"), "%|%%|a%b");
 }
 
+static void error_text(void) {
+  errno = ENOENT;
+  KT_CHECK_STR(fmt("%m|%.6m|%-28m|", 0), "No such file or directory|No suc|No such file or directory   |");
+  errno = 0;
+  KT_CHECK_STR(fmt("[%m]"), "[No error information]");
+}
+
 static void positional(void) {
   KT_CHECK_STR(fmt("%2$s %1$s", "a", "b"), "b a");
   KT_CHECK_STR(fmt("%1$d %1$x %2$*3$d|", 255, 7, 4), "255 ff    7|");
@@ -255,6 +262,7 @@ static void rounding_modes(void) {
 int main(void) {
   integers();
   pointers_strings_chars();
+  error_text();
   positional();
   failures();
   counts_and_truncation();
