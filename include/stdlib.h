@@ -44,6 +44,17 @@ int at_quick_exit(void (*)(void)) __KEST_NOEXCEPT;
 __KEST_NORETURN void quick_exit(int);
 #endif
 
+/* ---- Integer arithmetic --------------------------------------------- */
+
+int abs(int) __KEST_NOEXCEPT __KEST_CONST;
+long labs(long) __KEST_NOEXCEPT __KEST_CONST;
+div_t div(int, int) __KEST_NOEXCEPT __KEST_CONST;
+ldiv_t ldiv(long, long) __KEST_NOEXCEPT __KEST_CONST;
+#if __KEST_C99
+__KEST_EXTENSION long long llabs(long long) __KEST_NOEXCEPT __KEST_CONST;
+__KEST_EXTENSION lldiv_t lldiv(long long, long long) __KEST_NOEXCEPT __KEST_CONST;
+#endif
+
 /* ---- Number conversion ---------------------------------------------- */
 
 int atoi(const char *) __KEST_NOEXCEPT;

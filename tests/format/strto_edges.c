@@ -240,10 +240,35 @@ static void legacy(void) {
   KT_CHECK_STR(gcvt(0.5, 6, buf), "0.5");
 }
 
+static void integer_helpers(void) {
+  /* Through pointers: the compiler knows these functions and would fold the calls. */
+  static int (*volatile abs_p)(int) = abs;
+  static long (*volatile labs_p)(long) = labs;
+  static long long (*volatile llabs_p)(long long) = llabs;
+  static intmax_t (*volatile imaxabs_p)(intmax_t) = imaxabs;
+  static div_t (*volatile div_p)(int, int) = div;
+  static ldiv_t (*volatile ldiv_p)(long, long) = ldiv;
+  static lldiv_t (*volatile lldiv_p)(long long, long long) = lldiv;
+  static imaxdiv_t (*volatile imaxdiv_p)(intmax_t, intmax_t) = imaxdiv;
+  div_t d = div_p(-7, 2);
+  ldiv_t ld = ldiv_p(7, -2);
+  lldiv_t lld = lldiv_p(-7, -2);
+  imaxdiv_t id = imaxdiv_p(INTMAX_MIN, 3);
+  KT_CHECK_EQ(abs_p(-5), 5);
+  KT_CHECK_EQ(abs_p(INT_MIN), INT_MIN);
+  KT_CHECK_EQ(labs_p(LONG_MIN + 1), LONG_MAX);
+  KT_CHECK(llabs_p(-3) == 3 && imaxabs_p(INTMAX_MIN) == INTMAX_MIN);
+  KT_CHECK(d.quot == -3 && d.rem == -1);
+  KT_CHECK(ld.quot == -3 && ld.rem == 1);
+  KT_CHECK(lld.quot == 3 && lld.rem == -1);
+  KT_CHECK(id.quot == INTMAX_MIN / 3 && id.rem == -2);
+}
+
 int main(void) {
   integers();
   floats();
   rounding_modes();
   legacy();
+  integer_helpers();
   return kt_finish();
 }
