@@ -87,7 +87,64 @@ enum format_cell : u8 {
 
 // Columns 'A' to 'z'.
 inline constexpr int state_table_columns = 'z' - 'A' + 1;
-extern const u8 conversion_state_table[state_count][state_table_columns];
+
+struct conversion_state_table_record {
+  u8 cell[state_count][state_table_columns];
+};
+
+namespace format_detail {
+
+constexpr conversion_state_table_record build_conversion_state_table() {
+  conversion_state_table_record t{};
+  auto set = [&](int row, const char *chars, u8 value) {
+    for (; *chars; ++chars) t.cell[row][*chars - 'A'] = value;
+  };
+  set(state_bare, "aAeEfFgG", class_double);
+  set(state_bare, "c", class_int);
+  set(state_bare, "C", class_uint);
+  set(state_bare, "di", class_int);
+  set(state_bare, "ouxX", class_uint);
+  set(state_bare, "sSn", class_pointer);
+  set(state_bare, "p", class_uintptr);
+  set(state_bare, "m", class_no_argument);
+  set(state_bare, "l", state_l);
+  set(state_bare, "h", state_h);
+  set(state_bare, "L", state_L);
+  set(state_bare, "zt", state_z_or_t);
+  set(state_bare, "j", state_j);
+  set(state_l, "aAeEfFgG", class_double);
+  set(state_l, "c", class_uint);
+  set(state_l, "di", class_long);
+  set(state_l, "ouxX", class_ulong);
+  set(state_l, "sn", class_pointer);
+  set(state_l, "l", state_ll);
+  set(state_ll, "di", class_llong);
+  set(state_ll, "ouxX", class_ullong);
+  set(state_ll, "n", class_pointer);
+  set(state_h, "di", class_short);
+  set(state_h, "ouxX", class_ushort);
+  set(state_h, "n", class_pointer);
+  set(state_h, "h", state_hh);
+  set(state_hh, "di", class_schar);
+  set(state_hh, "ouxX", class_uchar);
+  set(state_hh, "n", class_pointer);
+  set(state_L, "aAeEfFgG", class_long_double);
+  set(state_L, "n", class_pointer);
+  set(state_z_or_t, "di", class_ptrdiff);
+  set(state_z_or_t, "ouxX", class_size);
+  set(state_z_or_t, "n", class_pointer);
+  set(state_j, "di", class_intmax);
+  set(state_j, "ouxX", class_uintmax);
+  set(state_j, "n", class_pointer);
+  return t;
+}
+
+}  // namespace format_detail
+
+// Rows are parse states, columns the characters 'A' to 'z'. Every cell not set above is invalid,
+// so %b, %q, %Ld, %hf and %zs are all invalid.
+inline constexpr conversion_state_table_record conversion_state_table =
+    format_detail::build_conversion_state_table();
 
 // One fetched argument: integers widened to 64 bits, floating values to binary128, or a pointer.
 union argument_slot {

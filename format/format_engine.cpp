@@ -9,67 +9,6 @@ namespace kest {
 
 namespace {
 
-constexpr int column(char c) { return c - 'A'; }
-
-struct state_table_record {
-  u8 cell[state_count][state_table_columns];
-};
-
-constexpr state_table_record build_state_table() {
-  state_table_record t{};
-  auto set = [&](int row, const char *chars, u8 value) {
-    for (; *chars; ++chars) t.cell[row][column(*chars)] = value;
-  };
-  // bare
-  set(state_bare, "aAeEfFgG", class_double);
-  set(state_bare, "c", class_int);
-  set(state_bare, "C", class_uint);
-  set(state_bare, "di", class_int);
-  set(state_bare, "ouxX", class_uint);
-  set(state_bare, "sSn", class_pointer);
-  set(state_bare, "p", class_uintptr);
-  set(state_bare, "m", class_no_argument);
-  set(state_bare, "l", state_l);
-  set(state_bare, "h", state_h);
-  set(state_bare, "L", state_L);
-  set(state_bare, "zt", state_z_or_t);
-  set(state_bare, "j", state_j);
-  // after l
-  set(state_l, "aAeEfFgG", class_double);
-  set(state_l, "c", class_uint);
-  set(state_l, "di", class_long);
-  set(state_l, "ouxX", class_ulong);
-  set(state_l, "sn", class_pointer);
-  set(state_l, "l", state_ll);
-  // after ll
-  set(state_ll, "di", class_llong);
-  set(state_ll, "ouxX", class_ullong);
-  set(state_ll, "n", class_pointer);
-  // after h
-  set(state_h, "di", class_short);
-  set(state_h, "ouxX", class_ushort);
-  set(state_h, "n", class_pointer);
-  set(state_h, "h", state_hh);
-  // after hh
-  set(state_hh, "di", class_schar);
-  set(state_hh, "ouxX", class_uchar);
-  set(state_hh, "n", class_pointer);
-  // after L
-  set(state_L, "aAeEfFgG", class_long_double);
-  set(state_L, "n", class_pointer);
-  // after z or t
-  set(state_z_or_t, "di", class_ptrdiff);
-  set(state_z_or_t, "ouxX", class_size);
-  set(state_z_or_t, "n", class_pointer);
-  // after j
-  set(state_j, "di", class_intmax);
-  set(state_j, "ouxX", class_uintmax);
-  set(state_j, "n", class_pointer);
-  return t;
-}
-
-constexpr state_table_record state_table = build_state_table();
-
 // Sign and prefix pool of the integer conversions: "-", "+", " " at offsets 0, 1, 2; "0X" at 5 and
 // "0x" at 7 (offset 'X' >> 4 and 'x' >> 4).
 constexpr char integer_prefixes[] = "-+   0X0x";
@@ -100,27 +39,6 @@ usize bounded_length(const char *s, usize limit) {
 }
 
 }  // namespace
-
-const u8 conversion_state_table[state_count][state_table_columns] = {
-#define KEST_ROW(r)                                                                                   \
-  {state_table.cell[r][0],  state_table.cell[r][1],  state_table.cell[r][2],  state_table.cell[r][3],  \
-   state_table.cell[r][4],  state_table.cell[r][5],  state_table.cell[r][6],  state_table.cell[r][7],  \
-   state_table.cell[r][8],  state_table.cell[r][9],  state_table.cell[r][10], state_table.cell[r][11], \
-   state_table.cell[r][12], state_table.cell[r][13], state_table.cell[r][14], state_table.cell[r][15], \
-   state_table.cell[r][16], state_table.cell[r][17], state_table.cell[r][18], state_table.cell[r][19], \
-   state_table.cell[r][20], state_table.cell[r][21], state_table.cell[r][22], state_table.cell[r][23], \
-   state_table.cell[r][24], state_table.cell[r][25], state_table.cell[r][26], state_table.cell[r][27], \
-   state_table.cell[r][28], state_table.cell[r][29], state_table.cell[r][30], state_table.cell[r][31], \
-   state_table.cell[r][32], state_table.cell[r][33], state_table.cell[r][34], state_table.cell[r][35], \
-   state_table.cell[r][36], state_table.cell[r][37], state_table.cell[r][38], state_table.cell[r][39], \
-   state_table.cell[r][40], state_table.cell[r][41], state_table.cell[r][42], state_table.cell[r][43], \
-   state_table.cell[r][44], state_table.cell[r][45], state_table.cell[r][46], state_table.cell[r][47], \
-   state_table.cell[r][48], state_table.cell[r][49], state_table.cell[r][50], state_table.cell[r][51], \
-   state_table.cell[r][52], state_table.cell[r][53], state_table.cell[r][54], state_table.cell[r][55], \
-   state_table.cell[r][56], state_table.cell[r][57]}
-    KEST_ROW(0), KEST_ROW(1), KEST_ROW(2), KEST_ROW(3), KEST_ROW(4), KEST_ROW(5), KEST_ROW(6), KEST_ROW(7),
-#undef KEST_ROW
-};
 
 void sink_fill(format_sink *s, char c, usize n) {
   if (s->failed || !n) return;

@@ -115,7 +115,7 @@ inline int parse_conversion(const C *&s, conversion_spec &cs, bool output, bool 
   do {
     if ((unsigned)(*s - 'A') >= (unsigned)state_table_columns) return EINVAL;
     ps = st;
-    st = conversion_state_table[st][*s++ - 'A'];
+    st = conversion_state_table.cell[st][*s++ - 'A'];
   } while (st - 1 < state_count - 1);
   if (st == state_bare) return EINVAL;
 
