@@ -514,14 +514,15 @@ typedef __kest_wchar_t wchar_t;
 #endif
 
 /* The most strictly aligned scalar types: long double (binary128) needs
-   16 bytes. */
+   16 bytes; long stands for the 8-byte integers and pointers (it avoids
+   long long, which C89 and C++98 lack). */
 #ifdef __KEST_NEED_max_align_t
 # undef __KEST_NEED_max_align_t
 # ifndef __KEST_DEFINED_max_align_t
 #  define __KEST_DEFINED_max_align_t
 typedef struct {
-    __KEST_EXTENSION long long __kest_ll __KEST_ALIGNED(__alignof__(long long));
-    long double __kest_ld __KEST_ALIGNED(__alignof__(long double));
+    long __kest_l __KEST_ALIGNED(8);
+    long double __kest_ld __KEST_ALIGNED(16);
 } max_align_t;
 # endif
 #endif
