@@ -12,7 +12,7 @@
 
 static char st_dir[64];
 
-static char *st_path(const char *name) {
+KT_HELPER char *st_path(const char *name) {
   static char buf[4][128];
   static int next;
   char *p = buf[next++ & 3], *q = p;
@@ -25,7 +25,7 @@ static char *st_path(const char *name) {
 }
 
 /* /tmp/kest-<test>-<pid>, created empty. */
-static void st_make_dir(const char *test) {
+KT_HELPER void st_make_dir(const char *test) {
   char *q = st_dir;
   const char *s;
   long pid = getpid();
@@ -43,13 +43,13 @@ static void st_make_dir(const char *test) {
   }
 }
 
-static void st_remove_dir(const char *names[]) {
+KT_HELPER void st_remove_dir(const char *names[]) {
   int i;
   for (i = 0; names[i]; i++) unlink(st_path(names[i]));
   rmdir(st_dir);
 }
 
-static void st_write_file(const char *path, const void *data, long len) {
+KT_HELPER void st_write_file(const char *path, const void *data, long len) {
   int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const char *p = (const char *)data;
   while (len > 0) {
@@ -61,7 +61,7 @@ static void st_write_file(const char *path, const void *data, long len) {
 }
 
 /* Reads the whole file, NUL-terminates; returns the length or -1. */
-static long st_read_file(const char *path, char *buf, long cap) {
+KT_HELPER long st_read_file(const char *path, char *buf, long cap) {
   int fd = open(path, O_RDONLY);
   long n = 0, r;
   if (fd < 0) return -1;
@@ -71,7 +71,7 @@ static long st_read_file(const char *path, char *buf, long cap) {
   return n;
 }
 
-static int st_memeq(const void *a, const void *b, long n) {
+KT_HELPER int st_memeq(const void *a, const void *b, long n) {
   const unsigned char *x = (const unsigned char *)a, *y = (const unsigned char *)b;
   long i;
   for (i = 0; i < n; i++)
