@@ -30,6 +30,16 @@ static int exit_flushes_all(void *arg) {
   exit(0);
 }
 
+/* Exit handlers run before the flush: what they write still appears. */
+static void handler_writes(void) { fputs(" handler", stdout); }
+
+static int handler_output_flushed(void *arg) {
+  (void)arg;
+  atexit(handler_writes);
+  fputs("main", stdout);
+  exit(0);
+}
+
 static int quick_exit_flushes_nothing(void *arg) {
   FILE *a = fopen(st_path("exit_c"), "w");
   (void)arg;
@@ -147,6 +157,9 @@ int main(void) {
   KT_CHECK_STR(ch.out, "out");
   KT_CHECK_EQ(st_read_file(st_path("exit_a"), buf, sizeof buf), 1);
   KT_CHECK_EQ(st_read_file(st_path("exit_b"), buf, sizeof buf), 1);
+
+  KT_CHECK_EQ(kt_run_child(handler_output_flushed, 0, &ch), 0);
+  KT_CHECK_STR(ch.out, "main handler");
 
   KT_CHECK_EQ(kt_run_child(quick_exit_flushes_nothing, 0, &ch), 0);
   KT_CHECK_STR(ch.out, "");
