@@ -26,7 +26,7 @@ typedef struct __kest_file FILE;
 /* A stream position: the file offset in the first eight bytes. */
 typedef union __kest_fpos {
     char __opaque[16];
-    long long __offset;
+    long __offset;
     double __align;
 } fpos_t;
 #if __KEST_LARGEFILE64
