@@ -484,6 +484,8 @@ slot_location locate(void *p) {
 
 }  // namespace
 
+slab_descriptor *lookup_descriptor(void *p) { return lookup_descriptor_checked(p, state.check_value); }
+
 int malloc_interposed = 0;
 int aligned_alloc_interposed = 0;
 

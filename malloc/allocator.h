@@ -146,6 +146,9 @@ u32 activation_count(u32 active_limit, usize slot_bytes, u32 top_index);
 
 // ---- Operations (allocator.cpp) -----------------------------------------------------------------
 
+// Validates p against its descriptor (see lookup_descriptor_checked) with this process's check value.
+slab_descriptor *lookup_descriptor(void *p);
+
 void *allocate(usize n);
 void release_allocation(void *p);
 void *reallocate(void *p, usize n);
