@@ -203,7 +203,7 @@ slab_descriptor *get_descriptor() {
 }
 
 void retire_descriptor(slab_descriptor *g) {
-  memset(g, 0, sizeof *g);
+  *g = slab_descriptor{};  // five stores, not a call
   list_append(state.spare, g);
 }
 
