@@ -660,6 +660,32 @@ usize allocator_mapped_bytes() {
   return n;
 }
 
+int allocator_check_lists() {
+  lock_guard guard(allocator_lock);
+  for (u32 c = 0; c < size_class_count; ++c) {
+    slab_descriptor *head = state.current_slab[c];
+    if (!head) continue;
+    usize slots = 0;
+    slab_descriptor *g = head;
+    do {
+      u32 ready = g->ready_mask, returned = load_returned(g), all = full_mask(g->top_index);
+      if (ready & returned) return 1;
+      if ((ready | returned) & ~all) return 2;
+      if (g->class_index != c) return 3;
+      if (g->next->prev != g || g->prev->next != g) return 4;
+      if (*reinterpret_cast<slab_descriptor **>(g->slab) != g) return 5;
+      if (reinterpret_cast<descriptor_page *>((uptr)g & ~(uptr)4095)->check_value != state.check_value) return 6;
+      // Only the head hands out slots; every other slab on the list has something to give back.
+      if (g != head && (ready || !returned)) return 7;
+      if (ready & ~mask_up_to(slab_active_limit(g->slab))) return 8;
+      if (g->releasable) slots += g->top_index + 1;
+      g = g->next;
+    } while (g != head);
+    if (slots > state.slots_in_use[c]) return 9;
+  }
+  return 0;
+}
+
 void donate_to_allocator(void *start, void *end) {
   if ((uptr)end <= (uptr)start) return;
   memset(start, 0, (usize)((u8 *)end - (u8 *)start));

@@ -174,6 +174,10 @@ void allocator_fork_hook(int phase);
 // Bytes currently mapped for slabs and direct allocations (not descriptor pages).
 usize allocator_mapped_bytes();
 
+// Walks every class's current list and checks the invariants of its descriptors (for tests):
+// returns 0, or a small number naming the first violation found.
+int allocator_check_lists();
+
 }  // namespace kest
 
 // The library's own definitions behind the public names, whatever a program supplies.
