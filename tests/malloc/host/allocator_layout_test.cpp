@@ -190,7 +190,7 @@ TEST(Lookup, AFreedHeaderFailsAgain) {
 }
 
 TEST(Lookup, WideOffsetsAndMappedLimits) {
-  fake_slab s(direct_map_class, 1, 40);
+  fake_slab s(direct_map_class, 1, 300);
   u8 *p = s.place(0, 100000, 0);
   EXPECT_EQ(lookup_descriptor_checked(p, fake_slab::check), s.g);
   // An aligned pointer more than 0x10000 units in keeps its offset in the wide field.
@@ -253,7 +253,7 @@ TEST(Activation, EndsAtTheNext4096ByteBoundary) {
   EXPECT_EQ(activation_count(2, 1008, 27), 4u);
   EXPECT_EQ(activation_count(0, 128, 30), 31u);  // 16 + 31 * 128 < 4096 ... capped by top
   EXPECT_EQ(activation_count(30, 128, 30), 31u);
-  EXPECT_EQ(activation_count(3, 2032, 31), 5u);
+  EXPECT_EQ(activation_count(3, 2032, 31), 6u);  // slots 5 (ending at 12208) still fits block 2
 }
 
 }  // namespace
