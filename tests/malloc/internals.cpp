@@ -218,6 +218,28 @@ void fork_hooks_leave_the_child_able_to_allocate() {
   libc_globals.locks_required = 0;
 }
 
+// Descriptor pages come from the program break while it is the allocator's alone; once the program
+// moves the break itself, they come from inaccessible reservations opened a page at a time.
+void descriptor_pages_from_the_break_and_from_reservations() {
+  enum { count = 700 };  // direct mappings: one descriptor each, several descriptor pages
+  static void *blocks[count];
+  for (int i = 0; i < count / 2; ++i) blocks[i] = malloc(140000);
+  uptr brk_now = (uptr)raw_syscall(SYS_brk, 0);
+  KT_CHECK((uptr)lookup_descriptor(blocks[count / 2 - 1]) < brk_now);  // from the break
+  raw_syscall(SYS_brk, brk_now + 8192);                                  // the program's own use
+  for (int i = count / 2; i < count; ++i) blocks[i] = malloc(140000);
+  uptr last = (uptr)lookup_descriptor(blocks[count - 1]);
+  KT_CHECK(last < brk_now || last >= brk_now + 8192);  // the program's bytes are left alone
+  for (int i = 0; i < count; ++i) {
+    KT_CHECK(blocks[i] != nullptr);
+    if (!blocks[i]) continue;
+    ((unsigned char *)blocks[i])[139999] = 1;
+    KT_CHECK_EQ(malloc_usable_size(blocks[i]), 140000);
+  }
+  for (int i = 0; i < count; ++i) free(blocks[i]);
+  KT_CHECK_EQ(allocator_check_lists(), 0);
+}
+
 void no_interposition_in_a_plain_program() {
   KT_CHECK(!malloc_is_interposed());
   KT_CHECK(!aligned_alloc_is_interposed());
@@ -234,6 +256,7 @@ int main() {
   donated_memory_serves_large_classes_and_stays();
   calloc_leaves_fresh_pages_untouched();
   fork_hooks_leave_the_child_able_to_allocate();
+  descriptor_pages_from_the_break_and_from_reservations();
   no_interposition_in_a_plain_program();
   return kt_finish();
 }

@@ -253,7 +253,7 @@ TEST(Activation, EndsAtTheNext4096ByteBoundary) {
   EXPECT_EQ(activation_count(2, 1008, 27), 4u);
   EXPECT_EQ(activation_count(0, 128, 30), 31u);  // 16 + 31 * 128 < 4096 ... capped by top
   EXPECT_EQ(activation_count(30, 128, 30), 31u);
-  EXPECT_EQ(activation_count(3, 2032, 31), 6u);  // slots 5 (ending at 12208) still fits block 2
+  EXPECT_EQ(activation_count(3, 2032, 31), 6u);  // slot 5 (ending at 12208) still ends in block 2
 }
 
 }  // namespace
