@@ -61,19 +61,6 @@ int at_quick_exit(void (*)(void)) __KEST_NOEXCEPT;
 __KEST_NORETURN void quick_exit(int);
 #endif
 
-/* ---- Memory allocation ---------------------------------------------- */
-
-void *malloc(size_t) __KEST_NOEXCEPT __KEST_MALLOC_LIKE __KEST_ALLOC_SIZE(1);
-void *calloc(size_t, size_t) __KEST_NOEXCEPT __KEST_MALLOC_LIKE __KEST_ALLOC_SIZE2(1, 2);
-void *realloc(void *, size_t) __KEST_NOEXCEPT __KEST_ALLOC_SIZE(2);
-void free(void *) __KEST_NOEXCEPT;
-#if __KEST_C11
-void *aligned_alloc(size_t, size_t) __KEST_NOEXCEPT __KEST_MALLOC_LIKE __KEST_ALLOC_SIZE(2);
-#endif
-#if __KEST_POSIX >= 200112L
-int posix_memalign(void **, size_t, size_t) __KEST_NOEXCEPT;
-#endif
-
 /* ---- Environment ---------------------------------------------------- */
 
 #if __KEST_POSIX >= 200112L
