@@ -1,5 +1,6 @@
 // Non-interposable allocation entries for library-private memory (exit-handler blocks, loader
-// records, locale maps and the like). A program that replaces malloc never sees these blocks.
+// records, locale maps and the like). They always reach this library's allocator, whatever malloc a
+// program supplies, and their blocks go back through internal_free.
 #pragma once
 
 #include "support/types.h"
@@ -8,5 +9,6 @@ namespace kest {
 
 void *internal_malloc(usize size);
 void *internal_calloc(usize count, usize size);
+void internal_free(void *p);
 
 }  // namespace kest
