@@ -105,10 +105,10 @@ long strtol_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int, __kest_l
     __KEST_NOEXCEPT;
 unsigned long strtoul_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int, __kest_locale_t)
     __KEST_NOEXCEPT;
-long long strtoll_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int, __kest_locale_t)
-    __KEST_NOEXCEPT;
-unsigned long long strtoull_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int,
-                              __kest_locale_t) __KEST_NOEXCEPT;
+__KEST_EXTENSION long long strtoll_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int,
+                                     __kest_locale_t) __KEST_NOEXCEPT;
+__KEST_EXTENSION unsigned long long strtoull_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int,
+                                               __kest_locale_t) __KEST_NOEXCEPT;
 #endif
 
 /* ---- Environment ---------------------------------------------------- */
