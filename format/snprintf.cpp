@@ -1,4 +1,5 @@
 // snprintf, vsnprintf, sprintf, vsprintf: formatted output into memory.
+#include <stdarg.h>
 #include <stdio.h>
 
 #include "format/format.h"

@@ -41,6 +41,11 @@ int main(void) {
   BENCH("snprintf %f", snprintf(buf, sizeof buf, "%f", typical[i & 7]));
   BENCH("snprintf %Lf", snprintf(buf, sizeof buf, "%Lf", ld));
   BENCH("snprintf mixed line", snprintf(buf, sizeof buf, "%s=%d (%5.2f%%)\n", "key", vi, typical[i & 7]));
+  {
+    FILE *null = fopen("/dev/null", "w");
+    BENCH("fprintf line to a file", fprintf(null, "%s=%d (%.2f)\n", "key", vi + i, typical[i & 7]));
+    fclose(null);
+  }
   BENCH("strtod short", strtod(short_texts[i & 7], 0));
   BENCH("strtod 17 digits", strtod(long_texts[i & 7], 0));
   BENCH("strtol", strtol(integer_texts[i & 7], 0, 0));
