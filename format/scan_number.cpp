@@ -103,18 +103,19 @@ f128 round_small_decimal(u64 m, int q, int bits, bool negative) {
 f128 round_to_precision(u128 y, int tail, i64 e2, int bits, int emin, bool negative, int &err) {
   const int target_bits = bits;
   const int max_exponent = target_bits == 24 ? 127 : target_bits == 53 ? 1023 : 16383;
-  // Subnormal results of the target type keep fewer bits: the unit of the result is at least
-  // 2^emin.
-  if (bits > f128_mantissa_bits + e2 - emin) {
-    i64 b = f128_mantissa_bits + e2 - emin;
-    bits = b < 0 ? 0 : (int)b;
-  }
-  int drop = f128_mantissa_bits - bits;
+  // The unit of the result: 2^(e2 + drop), no smaller than 2^emin (the target's smallest
+  // subnormal), so subnormal results keep fewer bits and values far below it keep none.
+  i64 drop_wanted = f128_mantissa_bits - bits;
+  if (e2 + drop_wanted < emin) drop_wanted = emin - e2;
+  int drop = drop_wanted > 127 ? 127 : (int)drop_wanted;
   u128 kept;
   int cls;  // what is dropped: 0 nothing, 1 below half, 2 half, 3 above half
   if (!drop) {
     kept = y;
     cls = tail;
+  } else if (drop_wanted > 114) {  // y <= 2^113 lies below half a unit
+    kept = 0;
+    cls = y || tail ? 1 : 0;
   } else {
     kept = y >> drop;
     u128 rest = y & (((u128)1 << drop) - 1);
@@ -127,7 +128,7 @@ f128 round_to_precision(u128 y, int tail, i64 e2, int bits, int emin, bool negat
       cls = 3;
   }
   if (cls && rounds_away(kept & 1, cls, negative)) ++kept;
-  i64 e = e2 + drop;  // the value is kept * 2^e
+  i64 e = e2 + drop_wanted;  // the value is kept * 2^e, e >= emin
   if (!kept) {
     err = ERANGE;
     return f128_from_bits((u128)negative << 127);
@@ -145,7 +146,7 @@ f128 round_to_precision(u128 y, int tail, i64 e2, int bits, int emin, bool negat
   }
   if (cls && lead < emin + target_bits - 1) err = ERANGE;  // tiny and inexact
   u128 sign = (u128)negative << 127;
-  if (lead < 1 - f128_exponent_bias)  // subnormal binary128: e >= -16494 by the bit limit above
+  if (lead < 1 - f128_exponent_bias)  // subnormal binary128: e >= -16494 by the unit chosen above
     return f128_from_bits(sign | kept << (e + 16494));
   return f128_from_bits(sign | (u128)(lead + f128_exponent_bias) << 112 |
                         ((kept << (f128_mantissa_bits - n)) & f128_fraction_mask));

@@ -210,6 +210,12 @@ static void rounding_modes(void) {
       KT_CHECK(bits_of(pt) == (m == 1 ? bits_of(4.9406564584124654e-324) : 0));
       KT_CHECK(bits_of(nt) == (m == 2 ? bits_of(-4.9406564584124654e-324) : bits_of(-0.0)));
     }
+    /* Far below the smallest long double subnormal: zero, or that subnormal rounding away. */
+    {
+      long double t = strtold_p("1e-4970", 0), u = strtold_p("-3e-4966", 0);
+      KT_CHECK(t == (m == 1 ? LDBL_TRUE_MIN : 0.0L));
+      KT_CHECK(u == (m == 2 ? -LDBL_TRUE_MIN : 0.0L) && __builtin_signbit(u));
+    }
     /* A hexadecimal float narrower than 32 bits rounds once, also in directed modes. */
     {
       float f = strtof_p("0x1.0a8ee9eee4395p-61", 0);

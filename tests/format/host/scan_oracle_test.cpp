@@ -50,7 +50,9 @@ std::string digits(std::mt19937_64 &rng, int n) {
 struct text_source {
   std::mt19937_64 rng;
   int max_exponent;  // decimal exponent range of random strings
-  explicit text_source(uint64_t seed, int range) : rng(seed), max_exponent(range) {}
+  int deep_low, deep_high;  // below the normal range, down past the smallest subnormal
+  text_source(uint64_t seed, int range, int low, int high)
+      : rng(seed), max_exponent(range), deep_low(low), deep_high(high) {}
 
   std::string random_decimal() {
     std::string s;
@@ -64,6 +66,7 @@ struct text_source {
     if (rng() % 2) {
       s += (rng() & 1) ? 'e' : 'E';
       int e = (int)(rng() % (2 * max_exponent + 1)) - max_exponent;
+      if (rng() % 8 == 0) e = deep_low + (int)(rng() % (deep_high - deep_low + 1));
       s += std::to_string(e);
     }
     return s;
@@ -128,7 +131,7 @@ bool same_bits(float a, float b) { return memcmp(&a, &b, 4) == 0 || (a != a && b
 
 // strtod against the host, in all rounding modes: value, end pointer and errno.
 TEST(ScanOracle, DoubleMatchesHostStrtod) {
-  text_source src(1, 340);
+  text_source src(1, 340, -1320, -300);
   std::mt19937_64 rng(2);
   const long count = 500000 * scale();
   long mismatches = 0;
@@ -155,7 +158,7 @@ TEST(ScanOracle, DoubleMatchesHostStrtod) {
 
 // strtof against the host in all rounding modes.
 TEST(ScanOracle, FloatMatchesHostStrtof) {
-  text_source src(3, 50);
+  text_source src(3, 50, -200, -30);
   std::mt19937_64 rng(4);
   const long count = 300000 * scale();
   long mismatches = 0;
@@ -233,7 +236,7 @@ std::string binary128_halfway(std::mt19937_64 &rng) {
 // strtold (binary128) against MPFR in all rounding modes; ERANGE exactly for overflow and for
 // inexact results below the normal range.
 TEST(ScanOracle, Binary128MatchesMpfr) {
-  text_source src(5, 4970);
+  text_source src(5, 4970, -16760, -4900);
   std::mt19937_64 rng(6);
   const long count = 30000 * scale();
   long mismatches = 0;
