@@ -241,9 +241,13 @@ template <class R> f128 scan_hex_float(R &__restrict f, int bits, int emin, int 
     } else {
       got_digit = true;
       int d = c > '9' ? (c | 32) + 10 - 'a' : c - '0';
+      // The first 8 digits go into x, the next 22 into y: with a leading digit of 1 the 113th bit
+      // ends the 29th digit, so the 30th is the one that decides the rounding of a binary128
+      // result and must be kept whole. Beyond it only a nonzero digit matters, as a sticky bit
+      // below it.
       if (dc < 8) {
         x = x * 16 + (u32)d;
-      } else if (dc < f128_mantissa_bits / 4 + 1) {
+      } else if (dc < f128_mantissa_bits / 4 + 2) {
         scale /= 16;
         y += d * scale;
       } else if (d && !got_tail) {

@@ -169,6 +169,11 @@ static void floats(void) {
     KT_CHECK(bits_of(d) == bits_of(1.0));
   }
   KT_CHECK(strtold_p("0x1.0000000000000000000000000001p0", 0) == 1.0L + LDBL_EPSILON);
+  /* The hexadecimal digit after the 113th bit decides; the ones after it only as a sticky bit. */
+  KT_CHECK(strtold_p("0x1.fffaaaaaafaaaaaaaaaaaaaa234567p0", 0) == 0x1.fffaaaaaafaaaaaaaaaaaaaa2345p0L);
+  KT_CHECK(strtold_p("0x1.fffaaaaaafaaaaaaaaaaaaaa234580p0", 0) == 0x1.fffaaaaaafaaaaaaaaaaaaaa2346p0L);
+  KT_CHECK(strtold_p("0x1.fffaaaaaafaaaaaaaaaaaaaa234480p0", 0) == 0x1.fffaaaaaafaaaaaaaaaaaaaa2344p0L);
+  KT_CHECK(strtold_p("0x1.fffaaaaaafaaaaaaaaaaaaaa234480000001p0", 0) == 0x1.fffaaaaaafaaaaaaaaaaaaaa2345p0L);
   KT_CHECK(strtold_p("1.18973149535723176508575932662800702e4932", 0) == LDBL_MAX);
   KT_CHECK(strtold_p("6.47517511943802511092443895822764655e-4966", 0) == LDBL_TRUE_MIN);
   KT_CHECK(atof("  2.5e1xyz") == 25.0);

@@ -43,11 +43,7 @@ int format_with_arguments(char *buf, size_t n, const char *format) {
   char *a = arena();
   memcpy(a, "abc", 4);
   memset(a + 4, 0, 64);
-  // The floating arguments are binary128, so that a %Lf reads all of its register slot (a double
-  // argument leaves the upper half of the slot undefined); a %f reads the low half of one.
-  using q = __float128;
-  return run(buf, n, format, 0.0, a, a, a, a, a, a, (q)1.5, -(q)0, (q)1e300, (q)5e-324, (q)123.456, (q)-7.25,
-             (q)1 / 3);
+  return run(buf, n, format, 0.0, a, a, a, a, a, a, 1.5, -0.0, 1e300, 5e-324, 123.456, -7.25, 0.1);
 }
 
 // Rejects formats the harness cannot feed safely: more than two conversions, huge widths, and a
@@ -63,6 +59,11 @@ bool acceptable(const char *s) {
       positional_seen |= bit;
     }
   }
+  // clang's va_arg does not read a __float128 from where its callers pass it, so a long double
+  // conversion would see garbage here; those conversions are covered by the oracle tests (built
+  // with GCC) instead.
+  for (const char *q = s; *q; ++q)
+    if (*q == 'L') return false;
   for (; *s; ++s) {
     if (s[0] == '%' && s[1] == '%') {
       ++s;

@@ -254,6 +254,16 @@ TEST(ScanOracle, Binary128MatchesMpfr) {
         s = buf;
         break;
       }
+      case 2:
+        if (rng() & 1) {  // hexadecimal with more digits than binary128 holds
+          static const char hex[] = "0123456789abcdef";
+          s = (rng() & 1) ? "0x1." : "0x";
+          int n = 20 + (int)(rng() % 20);
+          for (int i = 0; i < n; ++i) s += hex[rng() % 16];
+          s += "p" + std::to_string((int)(rng() % 33000) - 16500);
+          break;
+        }
+        [[fallthrough]];
       default: s = src.random_decimal(); break;
     }
     int mode = (int)(rng() % 4);
