@@ -103,6 +103,13 @@ f128 round_small_decimal(u64 m, int q, int bits, bool negative) {
 f128 round_to_precision(u128 y, int tail, i64 e2, int bits, int emin, bool negative, int &err) {
   const int target_bits = bits;
   const int max_exponent = target_bits == 24 ? 127 : target_bits == 53 ? 1023 : 16383;
+  // y = 2^113 has 114 bits: halve it (exactly) so that the rounding below happens at 113 bits.
+  // The tail, less than one old unit, is then less than half a new one.
+  if (y >> f128_mantissa_bits) {
+    y >>= 1;
+    ++e2;
+    tail = tail ? 1 : 0;
+  }
   // The unit of the result: 2^(e2 + drop), no smaller than 2^emin (the target's smallest
   // subnormal), so subnormal results keep fewer bits and values far below it keep none.
   i64 drop_wanted = f128_mantissa_bits - bits;

@@ -215,6 +215,11 @@ static void rounding_modes(void) {
       KT_CHECK(bits_of(pt) == (m == 1 ? bits_of(4.9406564584124654e-324) : 0));
       KT_CHECK(bits_of(nt) == (m == 2 ? bits_of(-4.9406564584124654e-324) : bits_of(-0.0)));
     }
+    /* Digits that scale to exactly 2^113 followed by a tail: the tail still counts. */
+    {
+      long double t = strtold_p("1.00000000000000000000000000000000002930316", 0);
+      KT_CHECK(t == (m == 1 ? 1.0L + LDBL_EPSILON : 1.0L));
+    }
     /* Far below the smallest long double subnormal: zero, or that subnormal rounding away. */
     {
       long double t = strtold_p("1e-4970", 0), u = strtold_p("-3e-4966", 0);

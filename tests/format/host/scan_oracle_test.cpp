@@ -114,11 +114,34 @@ struct text_source {
     return mant + ex;
   }
 
+  // A double printed exactly, plus a tiny tail (or minus, in its last digit): the value lies
+  // just beside a representable one, which only a correct sticky bit resolves in directed modes.
+  std::string exact_plus_tail() {
+    double d;
+    uint64_t b = rng() & 0x7fefffffffffffffull;
+    memcpy(&d, &b, 8);
+    static char buf[1200];
+    snprintf(buf, sizeof buf, "%.*e", 800, d);
+    std::string s = buf;
+    size_t e = s.find('e');
+    std::string mant = s.substr(0, e), ex = s.substr(e);
+    while (mant.back() == '0') mant.pop_back();
+    if (mant.back() == '.') mant += '0';
+    if (rng() & 1) {
+      mant += std::string(rng() % 40, '0') + "1";
+    } else {
+      char &c = mant.back();
+      if (c > '0') --c, mant += "9999";
+    }
+    return mant + ex;
+  }
+
   std::string next() {
-    switch (rng() % 4) {
+    switch (rng() % 5) {
       case 0:
       case 1: return random_decimal();
       case 2: return printed_double();
+      case 3: return exact_plus_tail();
       default: return halfway();
     }
   }
@@ -242,7 +265,7 @@ TEST(ScanOracle, Binary128MatchesMpfr) {
   long mismatches = 0;
   for (long n = 0; n < count; ++n) {
     std::string s;
-    switch (rng() % 4) {
+    switch (rng() % 5) {
       case 0: s = binary128_halfway(rng); break;
       case 1: {
         char buf[80];
@@ -252,6 +275,26 @@ TEST(ScanOracle, Binary128MatchesMpfr) {
         if (!finiteq(v)) v = 1;
         quadmath_snprintf(buf, sizeof buf, (rng() & 1) ? "%.36Qe" : "%Qa", v);
         s = buf;
+        break;
+      }
+      case 3: {  // a binary128 value printed exactly plus a tiny tail
+        unsigned __int128 b = ((unsigned __int128)rng() << 64 | rng()) & (~(unsigned __int128)0 >> 1);
+        b = (b & (((unsigned __int128)1 << 112) - 1)) | (unsigned __int128)(16383 - 200 + rng() % 400) << 112;
+        if (rng() % 3 == 0) b &= ~(((unsigned __int128)1 << 112) - 1);  // a power of two
+        f128 v;
+        memcpy(&v, &b, 16);
+        mpfr_t x;
+        mpfr_init2(x, 113);
+        mpfr_set_float128(x, v, MPFR_RNDN);
+        static char buf[2000];
+        mpfr_snprintf(buf, sizeof buf, "%.*Re", 1000, x);
+        mpfr_clear(x);
+        s = buf;
+        size_t e = s.find('e');
+        std::string mant = s.substr(0, e), ex = s.substr(e);
+        while (mant.back() == '0') mant.pop_back();
+        if (mant.back() == '.') mant += '0';
+        s = mant + std::string(rng() % 30, '0') + "1" + ex;
         break;
       }
       case 2:
