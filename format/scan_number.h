@@ -356,32 +356,34 @@ template <class R> f128 scan_decimal_float(R &__restrict f, int c, int bits, int
     for (c = limited_getc(f); c == '0'; c = limited_getc(f)) got_digit = true, --lrp;
   }
 
+  // The limb being filled stays in a register and is stored when complete.
   x[0] = 0;
-  for (; is_decimal(c) || c == '.'; c = limited_getc(f)) {
-    if (c == '.') {
-      if (got_radix) break;
-      got_radix = true;
-      lrp = dc;
-    } else if (k < ring - 3) {
+  u32 cur = 0;
+  for (;; c = limited_getc(f)) {
+    unsigned d = (unsigned)(c - '0');
+    if (d < 10) {
       ++dc;
-      if (c != '0') lnz = dc;
-      if (j)
-        x[k] = x[k] * 10 + (u32)(c - '0');
-      else
-        x[k] = (u32)(c - '0');
-      if (++j == 9) {
-        ++k;
-        j = 0;
-      }
-      got_digit = true;
-    } else {
-      ++dc;
-      if (c != '0') {
+      if (k < ring - 3) {
+        if (d) lnz = dc;
+        cur = cur * 10 + d;
+        if (++j == 9) {
+          x[k++] = cur;
+          cur = 0;
+          j = 0;
+        }
+      } else if (d) {
         lnz = (ring - 4) * 9;
         x[ring - 4] |= 1;
       }
+      got_digit = true;
+    } else if (c == '.' && !got_radix) {
+      got_radix = true;
+      lrp = dc;
+    } else {
+      break;
     }
   }
+  if (j) x[k] = cur;
   if (!got_radix) lrp = dc;
 
   if (got_digit && (c | 32) == 'e') {
@@ -523,7 +525,20 @@ template <class R> f128 scan_decimal_float(R &__restrict f, int c, int bits, int
       if (x[(a + i) & mask] > threshold[i]) break;
     }
     if (i == kept_limbs && rp == 9 * kept_limbs) break;
-    if (rp > 9 + 9 * kept_limbs) sh = 9;
+    // Shift by as many bits as surely keep the number above the threshold (then it takes no
+    // more single-bit steps than needed): with rp = 36, log2 of the leading limb's ratio to the
+    // threshold's; with rp = 45 the number is at least 10^36, some 2^6.6 times the threshold.
+    if (rp > 9 + 9 * kept_limbs) {
+      sh = 9;
+    } else if (rp == 9 + 9 * kept_limbs) {
+      u64 ratio = (u64)x[a] * 1000000000u / (threshold[0] + 1);
+      sh = 63 - __builtin_clzll(ratio);
+      if (sh > 9) sh = 9;
+    } else {
+      u32 ratio = x[a] / (threshold[0] + 1);
+      if (ratio >= 2) sh = 31 - __builtin_clz(ratio);
+      if (sh > 9) sh = 9;
+    }
     e2 += sh;
     for (k = a; k != z; k = (k + 1) & mask) {
       u32 tmp = x[k] & ((1u << sh) - 1);
