@@ -69,10 +69,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   float hf = strtof(s, &hend);
   if (memcmp(&hf, &f, 4) != 0 && !(hf != hf && f != f)) abort();
 
-  // MPFR reads a few forms C does not ("0b", "@"): give it exactly the text this scanner took.
-  if (d == d && d - d == 0 && ends[2] > s) {
+  // MPFR reads a few forms C does not ("0b", "@") and overflows on exponents of many digits:
+  // give it exactly the text this scanner took, and only with a short exponent.
+  if (q == q && q - q == 0 && ends[2] > s) {
     std::string taken(s, ends[2]);
-    if (taken.find_first_of("@bB") == std::string::npos || taken.find_first_of("xX") != std::string::npos) {
+    bool hex = taken.find_first_of("xX") != std::string::npos;
+    size_t e = taken.find_last_of(hex ? "pP" : "eE");
+    bool long_exponent = false;
+    if (e != std::string::npos) {
+      size_t digits = taken.size() - e - 1;
+      if (digits && (taken[e + 1] == '-' || taken[e + 1] == '+')) --digits;
+      long_exponent = digits > 8;
+    }
+    if (!long_exponent &&
+        (taken.find_first_of("@bB") == std::string::npos || hex)) {
       kest::f128 m = mpfr_binary128(taken.c_str(), upward ? MPFR_RNDU : MPFR_RNDN);
       if (memcmp(&m, &q, 16) != 0) abort();
     }
