@@ -219,6 +219,7 @@ template <class R> u64 scan_integer(R &__restrict f, unsigned base, bool partial
 
 template <class R> f128 scan_hex_float(R &__restrict f, int bits, int emin, int sign, bool partial_ok, int &err) {
   using namespace scan_detail;
+  const int target_bits = bits;
   u32 x = 0;
   f128 y = 0;
   f128 scale = 1;
@@ -312,15 +313,22 @@ template <class R> f128 scan_hex_float(R &__restrict f, int bits, int emin, int 
     if (bits < 0) bits = 0;
     denormal = true;
   }
-  if (bits < f128_mantissa_bits) bias = f128_copysign(f128_power_of_two(32 + f128_mantissa_bits - bits - 1), (f128)sign);
-  // Below 32 bits the fraction y only matters as a sticky bit in x; it must not take part in the
-  // addition as well, or a directed rounding mode would round twice.
-  if (bits < 32 && y != 0) {
-    x |= 1;
+  // Below 32 bits the fraction y only matters as a sticky bit. It must not take part in the
+  // addition as well (a directed rounding mode would round twice), and it must lie below the
+  // half-way bit of the rounding: x moves up by 8 bits and the sticky bit goes into the room.
+  u64 xs = x;
+  int xbits = 32;
+  i64 e = e2;
+  if (bits < 32) {
+    xs = (u64)x << 8 | (y != 0);
     y = 0;
+    xbits = 40;
+    e -= 8;
   }
+  if (bits < f128_mantissa_bits)
+    bias = f128_copysign(f128_power_of_two(xbits + f128_mantissa_bits - bits - 1), (f128)sign);
 
-  f128 high = sign * (f128)x, low = sign * y;
+  f128 high = sign * (f128)xs, low = sign * y;
   f128 partial = bias + high;
   f128 sum = partial + low;
   y = sum - bias;
@@ -328,10 +336,9 @@ template <class R> f128 scan_hex_float(R &__restrict f, int bits, int emin, int 
   // Both differences are exact, so they tell whether either addition rounded.
   bool inexact = partial - bias != high || sum - partial != low;
   if (y == 0 || (denormal && inexact)) err = ERANGE;
-  f128 result = f128_scale(y, e2);
-  // An exponent inside the range checked above can still overflow the target type; 32 + e2 is
-  // the weight of the highest bit after normalisation, plus one if rounding carried.
-  int max_exponent = bits == 24 ? 128 : bits == 53 ? 1024 : 16384;
+  f128 result = f128_scale(y, e);
+  // An exponent inside the range checked above can still overflow the target type.
+  int max_exponent = target_bits == 24 ? 128 : target_bits == 53 ? 1024 : 16384;
   if (f128_abs(result) >= f128_power_of_two(max_exponent - 1) * 2) err = ERANGE;
   return result;
 }

@@ -118,6 +118,8 @@ static void floats(void) {
       {"1.7976931348623159e308", 1.0 / 0.0, 22, ERANGE},
       {"0x1p1024", 1.0 / 0.0, 8, ERANGE},
       {"0x1p-1074", 4.9406564584124654e-324, 9, 0},
+      /* 31 bits kept of a subnormal: the sticky bit of the tail lies below the half-way bit. */
+      {"0x1.00000004001p-1044", 0x0.0000040000001p-1022, 21, ERANGE},
       {".5", 0.5, 2, 0},
       {"5.", 5.0, 2, 0},
       {".", 0.0, 0, EINVAL},

@@ -136,12 +136,25 @@ struct text_source {
     return mant + ex;
   }
 
+  // Hexadecimal text with more digits than the target keeps, often near or below the normal
+  // range, where the subnormal result keeps fewer bits.
+  std::string long_hex() {
+    static const char hex[] = "0123456789abcdef";
+    std::string s = (rng() & 1) ? "0x1." : "0x";
+    int n = 8 + (int)(rng() % 24);
+    for (int i = 0; i < n; ++i) s += hex[rng() % 16];
+    int e = (rng() & 1) ? deep_low + (int)(rng() % (deep_high - deep_low + 1)) : (int)(rng() % 601) - 300;
+    s += "p" + std::to_string(e * 10 / 3);  // the decimal exponent range, in powers of two
+    return s;
+  }
+
   std::string next() {
-    switch (rng() % 5) {
+    switch (rng() % 6) {
       case 0:
       case 1: return random_decimal();
       case 2: return printed_double();
       case 3: return exact_plus_tail();
+      case 4: return long_hex();
       default: return halfway();
     }
   }
