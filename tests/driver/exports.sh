@@ -1,6 +1,6 @@
 #!/bin/sh
 # libc.so exports only C names that the sources marked public; no internal C++ symbol leaks, and
-# libc.a defines every symbol libc.so exports.
+# libc.a defines every symbol libc.so exports except the program interpreter's stages.
 set -e
 readelf=${KEST_CROSS_PREFIX:-aarch64-linux-gnu-}readelf
 nm=${KEST_CROSS_PREFIX:-aarch64-linux-gnu-}nm
@@ -12,5 +12,7 @@ for s in __libc_start_main exit atexit __errno_location strerror_r __xpg_strerro
   echo "$exports" | grep -qx "$s" || { echo "not exported: $s"; exit 1; }
 done
 static=$($nm -g --defined-only "$lib/libc.a" 2>/dev/null | awk 'NF == 3 {print $3}' | sort -u)
-missing=$(echo "$exports" | while read -r s; do echo "$static" | grep -qx "$s" || echo "$s"; done)
+# The program interpreter's own stages exist only in libc.so.
+interpreter_only='^(__dls2b|__dls3)$'
+missing=$(echo "$exports" | grep -Ev "$interpreter_only" | while read -r s; do echo "$static" | grep -qx "$s" || echo "$s"; done)
 [ -z "$missing" ] || { echo "in libc.so but not libc.a: $missing"; exit 1; }
