@@ -15,9 +15,11 @@ using fini_function = void (*)();
 // Waits for a change of the construction state; called and returns with constructor_lock held.
 void wait_for_construction() {
   i32 seen = loader_state.constructor_sequence;
+  ++loader_state.constructor_waiters;
   internal_lock_release(&loader_state.constructor_lock);
   futex_wait_once(&loader_state.constructor_sequence, seen, 1);
   internal_lock_acquire(&loader_state.constructor_lock);
+  --loader_state.constructor_waiters;
 }
 
 bool built_by_other_thread(const loaded_module *m, const thread_descriptor *self) {
@@ -102,7 +104,7 @@ void run_constructors(loaded_module **queue, int argc, char **argv, char **envp)
     m->constructing_thread = nullptr;
     m->is_constructed = 1;
     __atomic_add_fetch(&loader_state.constructor_sequence, 1, __ATOMIC_SEQ_CST);
-    futex_wake(&loader_state.constructor_sequence, int_max, 1);
+    if (loader_state.constructor_waiters) futex_wake(&loader_state.constructor_sequence, int_max, 1);
   }
   internal_lock_release(&loader_state.constructor_lock);
 }

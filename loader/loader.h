@@ -97,6 +97,7 @@ struct loader_state_record {
   internal_lock module_lock;
   internal_lock constructor_lock;
   volatile i32 constructor_sequence;  // bumped and woken whenever a module's construction ends
+  i32 constructor_waiters;            // threads waiting for a change of it (under constructor_lock)
 };
 
 extern loader_state_record loader_state;
