@@ -145,21 +145,6 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
   }
 }
 
-void apply_relr_words(uptr bias, const u64 *table, usize size) {
-  uptr *where = nullptr;
-  for (usize i = 0; i < size / 8; ++i) {
-    u64 entry = table[i];
-    if ((entry & 1) == 0) {
-      where = (uptr *)(bias + entry);
-      *where++ += bias;
-    } else {
-      for (unsigned n = 1; n < 64; ++n)
-        if ((entry >> n) & 1) where[n - 1] += bias;
-      where += 63;
-    }
-  }
-}
-
 void apply_relr_table(loaded_module *m, const u64 *table, usize size) {
   if (m == &self_module) return;  // stage 1 applied them
   apply_relr_words(m->load_bias, table, size);

@@ -2,7 +2,6 @@
 #include "loader/tls.h"
 
 #include "loader/memory.h"
-#include "support/export.h"
 
 namespace kest {
 
@@ -64,9 +63,3 @@ void reset_tls_images() {
 }
 
 }  // namespace kest
-
-// Dynamic TLS access for the traditional dialect: pair = (module ID, offset in its block). Every
-// block exists in every thread by the time code can ask for it, so this never allocates.
-extern "C" KEST_EXPORT void *__tls_get_addr(kest::uptr *pair) {
-  return (kest::u8 *)kest::current_thread()->dtv_pointer[pair[0]] + pair[1];
-}

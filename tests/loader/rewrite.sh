@@ -20,6 +20,11 @@ for mode in rel relr; do
   capture r run_env LD_LIBRARY_PATH="$work/$mode" -- ./prog
   check_eq "$r_out:$r_status:$r_err" "ok:0:" "library in $mode form"
 done
+mkdir bad
+rewrite bad librw.so bad/librw.so
+capture r run_env LD_LIBRARY_PATH="$work/bad" -- ./prog
+check_eq "$r_status:$r_out" "127:" "unsupported relocation type: status"
+check_eq "$r_err" "Error relocating $work/bad/librw.so: unsupported relocation type 1100" "unsupported relocation type"
 rewrite rel prog prog-rel
 check_eq "$("$KEST_RUN" ./prog-rel)" "ok" "program in REL form"
 rewrite relr prog prog-relr

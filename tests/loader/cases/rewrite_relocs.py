@@ -8,6 +8,7 @@ packed relative relocations (RELR). This turns an object into those forms so bot
         words they apply to (for TLS descriptors into the descriptor's second word)
   relr  the R_AARCH64_RELATIVE entries of DT_RELA become a RELR table (their addends move into
         the words); the other entries stay in DT_RELA
+  bad   the first entry of DT_RELA gets the type 1100, which no loader supports
 
 The new tables are written over the old ones (they are never larger); the dynamic tags that the
 old forms no longer need (DT_RELAENT, DT_RELACOUNT) are reused for the new ones.
@@ -150,10 +151,17 @@ def to_relr(img):
     img.set_entry(tags[DT_RELACOUNT][0], DT_RELRSZ, 8 * len(words))
 
 
+def to_bad(img):
+    tags = {tag: (at, val) for at, tag, val in img.dynamic_entries()}
+    base = img.offset(tags[DT_RELA][1])
+    offset, info, addend = struct.unpack_from("<QQq", img.data, base)
+    struct.pack_into("<QQq", img.data, base, offset, (info & ~0xFFFFFFFF) | 1100, addend)
+
+
 def main():
     mode, src, dst = sys.argv[1:4]
     img = Image(open(src, "rb").read())
-    {"rel": to_rel, "relr": to_relr}[mode](img)
+    {"rel": to_rel, "relr": to_relr, "bad": to_bad}[mode](img)
     with open(dst, "wb") as f:
         f.write(img.data)
     os.chmod(dst, os.stat(src).st_mode)
