@@ -19,8 +19,6 @@ namespace kest {
 
 namespace {
 
-constexpr usize self_aux_size = 32;
-
 using stage2_function = void (*)(uptr bias, uptr *sp);
 using stage_function = void (*)(uptr *sp, uptr *auxv);
 
@@ -62,8 +60,8 @@ uptr *aux_vector_of(uptr *sp) {
   read_dynamic_values(self_module.dynamic_section, &dv);
   usize symbolic = 0;
   if (dv.has(elf::dt_rel)) {
-    auto *rel = (const u64 *)(bias + dv.value[elf::dt_rel]);
-    for (usize i = 0; i < dv.value[elf::dt_relsz] / 16; ++i)
+    auto *rel = (const u64 *)(bias + dv.get(elf::dt_rel));
+    for (usize i = 0; i < dv.get(elf::dt_relsz) / 16; ++i)
       symbolic += (rel[2 * i + 1] & 0x7fffffff) != elf::r_relative;
     self_rel_table = rel;
   }
@@ -85,33 +83,37 @@ using namespace kest;
 
 extern "C" {
 
-// Stage 1. Makes no call and reads no relocated data: the loops below are kept from becoming
-// memset calls by the opaque index, and the only data word read is the stage 2 entry, after the
+// Stage 1. Makes no call and reads no relocated data (nothing here may become a memset call, so
+// no table is cleared wholesale); the only data word read is the stage 2 entry, after the
 // relocations that fix it.
 [[noreturn]] void relocate_self(uptr *sp, const elf::dynamic_entry *dynamic) {
-  uptr aux[self_aux_size];
-  for (usize i = 0; i < self_aux_size; ++i) {
-    aux[i] = 0;
-    __asm__("" : "+r"(i));
-  }
+  // Only the entries stage 1 needs are picked out; absent ones read as 0.
+  uptr base = 0, phdr = 0, phent = 0, phnum = 0;
   uptr *a = sp + 1 + sp[0] + 1;
   while (*a) ++a;
-  for (++a; a[0]; a += 2)
-    if (a[0] < self_aux_size) aux[a[0]] = a[1];
-
-  uptr dyn[elf::dt_table_size];
-  for (usize i = 0; i < elf::dt_table_size; ++i) {
-    dyn[i] = 0;
-    __asm__("" : "+r"(i));
+  for (++a; a[0]; a += 2) {
+    if (a[0] == elf::at_base) base = a[1];
+    else if (a[0] == elf::at_phdr) phdr = a[1];
+    else if (a[0] == elf::at_phent) phent = a[1];
+    else if (a[0] == elf::at_phnum) phnum = a[1];
   }
+  uptr dyn[elf::dt_table_size];
+  u64 present = 0;
   for (const elf::dynamic_entry *d = dynamic; d->d_tag; ++d)
-    if (d->d_tag > 0 && (u64)d->d_tag < elf::dt_table_size) dyn[d->d_tag] = d->d_val;
+    if ((u64)d->d_tag < elf::dt_table_size) {
+      dyn[d->d_tag] = d->d_val;
+      present |= 1ull << d->d_tag;
+    }
+  constexpr u64 wanted = 1ull << elf::dt_rel | 1ull << elf::dt_relsz | 1ull << elf::dt_rela | 1ull << elf::dt_relasz |
+                         1ull << elf::dt_relr | 1ull << elf::dt_relrsz;
+  for (usize tag = 0; tag < elf::dt_table_size; ++tag)
+    if ((wanted >> tag & 1) && !(present >> tag & 1)) dyn[tag] = 0;
 
-  uptr bias = aux[elf::at_base];
+  uptr bias = base;
   if (!bias) {
     // Run as a command: the kernel mapped the library as the program.
-    auto *ph = (const u8 *)aux[elf::at_phdr];
-    for (usize i = 0; i < aux[elf::at_phnum]; ++i, ph += aux[elf::at_phent]) {
+    auto *ph = (const u8 *)phdr;
+    for (usize i = 0; i < phnum; ++i, ph += phent) {
       auto *h = (const elf::program_header *)ph;
       if (h->p_type == elf::pt_dynamic) bias = (uptr)dynamic - h->p_vaddr;
     }

@@ -89,17 +89,13 @@ void run_constructors(loaded_module **queue, int argc, char **argv, char **envp)
     while (built_by_other_thread(m, self) || loader_state.shutting_down) wait_for_construction();
     if (m->constructing_thread || m->is_constructed) continue;
     m->constructing_thread = self;
-    dynamic_values dv;
-    read_dynamic_values(m->dynamic_section, &dv);
-    if (dv.has(elf::dt_fini) || dv.has(elf::dt_fini_array)) {
+    if (m->has_finalizers) {
       m->next_to_finalize = loader_state.finalize_head;
       loader_state.finalize_head = m;
     }
     internal_lock_release(&loader_state.constructor_lock);
-    if (dv.has(elf::dt_init_array)) {
-      auto *f = (init_function *)(m->load_bias + dv.value[elf::dt_init_array]);
-      for (usize i = 0, n = dv.value[elf::dt_init_arraysz] / 8; i < n; ++i) f[i](argc, argv, envp);
-    }
+    auto *f = (init_function *)m->init_array;
+    for (usize i = 0, n = f ? m->init_count : 0; i < n; ++i) f[i](argc, argv, envp);
     internal_lock_acquire(&loader_state.constructor_lock);
     m->constructing_thread = nullptr;
     m->is_constructed = 1;
@@ -118,12 +114,9 @@ void finalize_modules() {
   // constructor_lock stays held: no constructor starts after this point.
   for (loaded_module *m = loader_state.finalize_head; m; m = m->next_to_finalize) {
     while (built_by_other_thread(m, self)) wait_for_construction();
-    if (!m->is_constructed) continue;
-    dynamic_values dv;
-    read_dynamic_values(m->dynamic_section, &dv);
-    if (!dv.has(elf::dt_fini_array)) continue;
-    auto *f = (fini_function *)(m->load_bias + dv.value[elf::dt_fini_array]);
-    for (usize n = dv.value[elf::dt_fini_arraysz] / 8; n > 0; --n) f[n - 1]();
+    if (!m->is_constructed || !m->fini_array) continue;
+    auto *f = (fini_function *)m->fini_array;
+    for (usize n = m->fini_count; n > 0; --n) f[n - 1]();
   }
 }
 

@@ -56,7 +56,8 @@ inline constexpr i64 dt_null = 0, dt_needed = 1, dt_pltrelsz = 2, dt_pltgot = 3,
                      dt_init_arraysz = 27, dt_fini_arraysz = 28, dt_runpath = 29, dt_flags = 30,
                      dt_preinit_array = 32, dt_preinit_arraysz = 33, dt_relrsz = 35, dt_relr = 36;
 inline constexpr usize dt_table_size = 37;
-inline constexpr i64 dt_gnu_hash = 0x6ffffef5, dt_versym = 0x6ffffff0, dt_flags_1 = 0x6ffffffb;
+inline constexpr i64 dt_gnu_hash = 0x6ffffef5, dt_versym = 0x6ffffff0, dt_relacount = 0x6ffffff9,
+                     dt_flags_1 = 0x6ffffffb;
 inline constexpr u64 df_bind_now = 8, df_1_now = 1;
 
 struct symbol {

@@ -65,14 +65,23 @@ struct loaded_module {
   tlsdesc_argument *tlsdesc_args_list;
   loaded_module *next_to_finalize;
   const char *search_name;
+  // From the dynamic array, for running constructors and finalisers without reading it again.
+  uptr init_array;
+  usize init_count;
+  uptr fini_array;
+  usize fini_count;
+  bool has_finalizers;
   // Trailing storage of records made by load_module: the path text, then the spare areas.
 };
 
-// The dynamic tags below elf::dt_table_size, indexed by tag, with a mask of those present.
+// The dynamic tags below elf::dt_table_size, indexed by tag, with a mask of those present (a value
+// is only written, and only read, for a tag that is present), and DT_RELACOUNT.
 struct dynamic_values {
   u64 value[elf::dt_table_size];
   u64 present;
+  u64 relative_count;
   bool has(i64 tag) const { return (present >> tag) & 1; }
+  u64 get(i64 tag) const { return has(tag) ? value[tag] : 0; }
 };
 void read_dynamic_values(const elf::dynamic_entry *d, dynamic_values *out);
 
@@ -157,6 +166,10 @@ const elf::symbol *lookup_gnu(u32 hash, const u32 *table, const loaded_module *m
 const elf::symbol *lookup_sysv(const char *name, u32 hash, const loaded_module *m);
 // Searches along next_in_scope from `first`; the first accepted entry wins.
 symbol_match find_symbol(loaded_module *first, const char *name, bool need_definition);
+// The same for a relocation of `own_module` against its symbol `own_index`: when the search
+// reaches that module and the entry is itself a visible definition, it is the answer there.
+symbol_match find_symbol_from(loaded_module *first, const char *name, bool need_definition, loaded_module *own_module,
+                              usize own_index);
 // Looks the name up in one module alone, requiring a definition.
 const elf::symbol *find_definition_in(loaded_module *m, const char *name);
 symbol_match large_file_alias(const char *name);
@@ -168,6 +181,10 @@ void apply_relr_table(loaded_module *m, const u64 *table, usize size);
 void apply_relr_words(uptr bias, const u64 *table, usize size);
 void relocate_modules(loaded_module *first);
 void add_to_scope(loaded_module *m);
+// Lazy binding for run-time loads: unresolved GLOB_DAT and JUMP_SLOT entries are kept and retried
+// after every successful load.
+void prepare_deferred_relocs(loaded_module *m);
+void retry_deferred_relocs();
 
 // ---- Search and mapping ----
 

@@ -223,6 +223,11 @@ void read_dynamic_section(loaded_module *m) {
       case elf::dt_hash: m->sysv_hash_table = (const u32 *)(bias + d->d_val); break;
       case elf::dt_gnu_hash: m->gnu_hash_table = (const u32 *)(bias + d->d_val); break;
       case elf::dt_versym: m->version_table = (const u16 *)(bias + d->d_val); break;
+      case elf::dt_init_array: m->init_array = bias + d->d_val; break;
+      case elf::dt_init_arraysz: m->init_count = d->d_val / 8; break;
+      case elf::dt_fini_array: m->fini_array = bias + d->d_val, m->has_finalizers = true; break;
+      case elf::dt_fini_arraysz: m->fini_count = d->d_val / 8; break;
+      case elf::dt_fini: m->has_finalizers = true; break;
       case elf::dt_rpath: rpath = "", rpath_offset = d->d_val; break;
       case elf::dt_runpath: runpath = "", runpath_offset = d->d_val; break;
       default: break;

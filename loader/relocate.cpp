@@ -66,7 +66,7 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
       if (elf::symbol_binding(*sym) != elf::stb_local) {
         // A copy relocation must find the library's object, not the program's own copy.
         loaded_module *from = type == elf::r_copy ? head->next_in_scope : head;
-        symbol_match found = find_symbol(from, name, type == elf::r_jump_slot);
+        symbol_match found = find_symbol_from(from, name, type == elf::r_jump_slot, m, index);
         if (!found.sym) found = large_file_alias(name);
         if (found.sym) {
           def_sym = found.sym;
@@ -157,14 +157,22 @@ void relocate_modules(loaded_module *first) {
     read_dynamic_values(m->dynamic_section, &dv);
     uptr bias = m->load_bias;
     if (dv.has(elf::dt_jmprel))
-      apply_relocations(m, (const u64 *)(bias + dv.value[elf::dt_jmprel]), dv.value[elf::dt_pltrelsz],
-                        dv.value[elf::dt_pltrel] == (u64)elf::dt_rela ? 3 : 2);
+      apply_relocations(m, (const u64 *)(bias + dv.get(elf::dt_jmprel)), dv.get(elf::dt_pltrelsz),
+                        dv.get(elf::dt_pltrel) == (u64)elf::dt_rela ? 3 : 2);
     if (dv.has(elf::dt_rel))
-      apply_relocations(m, (const u64 *)(bias + dv.value[elf::dt_rel]), dv.value[elf::dt_relsz], 2);
-    if (dv.has(elf::dt_rela))
-      apply_relocations(m, (const u64 *)(bias + dv.value[elf::dt_rela]), dv.value[elf::dt_relasz], 3);
+      apply_relocations(m, (const u64 *)(bias + dv.get(elf::dt_rel)), dv.get(elf::dt_relsz), 2);
+    if (dv.has(elf::dt_rela)) {
+      auto *table = (const u64 *)(bias + dv.get(elf::dt_rela));
+      usize size = dv.get(elf::dt_relasz), skip = dv.relative_count;
+      // The library's leading relative entries were applied in stage 1.
+      if (m == &self_module && skip && skip * 24 <= size && (table[3 * skip - 2] & 0x7fffffff) == elf::r_relative) {
+        table += 3 * skip;
+        size -= 24 * skip;
+      }
+      apply_relocations(m, table, size, 3);
+    }
     if (dv.has(elf::dt_relr))
-      apply_relr_table(m, (const u64 *)(bias + dv.value[elf::dt_relr]), dv.value[elf::dt_relrsz]);
+      apply_relr_table(m, (const u64 *)(bias + dv.get(elf::dt_relr)), dv.get(elf::dt_relrsz));
     if (loader_state.module_head != &self_module && m->relro_limit > m->relro_begin) {
       long r = raw_syscall(SYS_mprotect, bias + m->relro_begin, m->relro_limit - m->relro_begin, 1 /* read */);
       if (is_error_result(r) && r != -38 /* ENOSYS */) {
@@ -173,6 +181,45 @@ void relocate_modules(loaded_module *first) {
       }
     }
     m->is_relocated = 1;
+  }
+}
+
+void prepare_deferred_relocs(loaded_module *m) {
+  dynamic_values dv;
+  read_dynamic_values(m->dynamic_section, &dv);
+  if (dv.has(elf::dt_bind_now) || (dv.get(elf::dt_flags) & elf::df_bind_now)) return;
+  for (const elf::dynamic_entry *d = m->dynamic_section; d->d_tag != elf::dt_null; ++d)
+    if (d->d_tag == elf::dt_flags_1 && (d->d_val & elf::df_1_now)) return;
+  // Room for every relocation the module has, whatever the table forms.
+  usize triples = dv.get(elf::dt_relsz) / 2 + dv.get(elf::dt_relasz) / 3 + dv.get(elf::dt_pltrelsz) / 2 + 1;
+  m->deferred_relocs = (u64 *)internal_calloc(triples, 24);
+  if (!m->deferred_relocs) {
+    current_thread()->errno_value = 12;  // ENOMEM
+    loader_error("Error preparing lazy relocation for %s: %m", m->path_name);
+    return;
+  }
+  m->next_deferred = loader_state.deferred_head;
+  loader_state.deferred_head = m;
+}
+
+void retry_deferred_relocs() {
+  loaded_module *m = loader_state.deferred_head;
+  loader_state.deferred_head = nullptr;
+  while (m) {
+    loaded_module *next = m->next_deferred;
+    usize size = m->deferred_count * 24;
+    m->deferred_count = 0;
+    // Entries that still fail are appended again, in place: never ahead of the one being read.
+    apply_relocations(m, m->deferred_relocs, size, 3);
+    if (m->deferred_count) {
+      m->next_deferred = loader_state.deferred_head;
+      loader_state.deferred_head = m;
+    } else {
+      // The array is not returned: the internal entries cannot free yet.
+      m->deferred_relocs = nullptr;
+      m->next_deferred = nullptr;
+    }
+    m = next;
   }
 }
 

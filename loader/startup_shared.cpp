@@ -16,8 +16,8 @@ void run_program_preinit(const program_arguments &a) {
   dynamic_values dv;
   read_dynamic_values(program->dynamic_section, &dv);
   if (!dv.has(elf::dt_preinit_array)) return;
-  auto *f = (init_function *)(program->load_bias + dv.value[elf::dt_preinit_array]);
-  for (usize i = 0, n = dv.value[elf::dt_preinit_arraysz] / 8; i < n; ++i) f[i](a.argc, a.argv, a.envp);
+  auto *f = (init_function *)(program->load_bias + dv.get(elf::dt_preinit_array));
+  for (usize i = 0, n = dv.get(elf::dt_preinit_arraysz) / 8; i < n; ++i) f[i](a.argc, a.argv, a.envp);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The loader's process-wide records. All of them are zero-initialised data, so they exist before
 // the loader has relocated itself.
 #include "loader/loader.h"
-#include "loader/memory.h"
 
 namespace kest {
 
@@ -16,12 +15,17 @@ constinit u32 module_stack_size = 0;
 constinit program_arguments entered_arguments = {};
 
 void read_dynamic_values(const elf::dynamic_entry *d, dynamic_values *out) {
-  ldmem::zero(out, sizeof *out);
+  u64 present = 0;
+  out->relative_count = 0;
   for (; d->d_tag != elf::dt_null; ++d) {
-    if (d->d_tag <= 0 || (u64)d->d_tag >= elf::dt_table_size) continue;
-    out->value[d->d_tag] = d->d_val;
-    out->present |= 1ull << d->d_tag;
+    if ((u64)d->d_tag < elf::dt_table_size) {
+      out->value[d->d_tag] = d->d_val;
+      present |= 1ull << d->d_tag;
+    } else if (d->d_tag == elf::dt_relacount) {
+      out->relative_count = d->d_val;
+    }
   }
+  out->present = present;
 }
 
 }  // namespace kest

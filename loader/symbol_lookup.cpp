@@ -16,7 +16,7 @@ constexpr u32 accepted_types = 1u << elf::stt_notype | 1u << elf::stt_object | 1
                                1u << elf::stt_common | 1u << elf::stt_tls;
 constexpr u32 accepted_bindings = 1u << elf::stb_global | 1u << elf::stb_weak | 1u << elf::stb_gnu_unique;
 
-bool accepted(const elf::symbol &s, bool need_definition) {
+inline __attribute__((always_inline)) bool accepted(const elf::symbol &s, bool need_definition) {
   u32 type = elf::symbol_type(s);
   if (s.st_shndx != elf::shn_undef) {
     if (s.st_value == 0 && type != elf::stt_tls) return false;
@@ -27,15 +27,23 @@ bool accepted(const elf::symbol &s, bool need_definition) {
   return (accepted_types >> type & 1) && (accepted_bindings >> elf::symbol_binding(s) & 1);
 }
 
-// Hashes are computed lazily: the SysV one only when a module without a GNU table is reached.
+// Hashes are computed when first needed: the GNU one at the first module searched, the SysV one
+// only when a module without a GNU table is reached.
 struct lookup_name {
   const char *name;
   u32 gnu;
   u32 sysv;
+  bool have_gnu;
   bool have_sysv;
 
   const elf::symbol *in(const loaded_module *m) {
-    if (m->gnu_hash_table) return lookup_gnu(gnu, m->gnu_hash_table, m, name);
+    if (m->gnu_hash_table) {
+      if (!have_gnu) {
+        gnu = gnu_hash_of(name);
+        have_gnu = true;
+      }
+      return lookup_gnu(gnu, m->gnu_hash_table, m, name);
+    }
     if (!m->sysv_hash_table) return nullptr;
     if (!have_sysv) {
       sysv = sysv_hash_of(name);
@@ -76,8 +84,21 @@ const elf::symbol *lookup_sysv(const char *name, u32 hash, const loaded_module *
 }
 
 symbol_match find_symbol(loaded_module *first, const char *name, bool need_definition) {
-  lookup_name key{name, gnu_hash_of(name), 0, false};
+  return find_symbol_from(first, name, need_definition, nullptr, 0);
+}
+
+symbol_match find_symbol_from(loaded_module *first, const char *name, bool need_definition, loaded_module *own_module,
+                              usize own_index) {
+  // The referencing module's own entry, when it is a visible definition, is what a lookup of the
+  // name in that module finds: a module has one visible entry per name.
+  const elf::symbol *own = nullptr;
+  if (own_module) {
+    const elf::symbol &s = own_module->symbol_table[own_index];
+    if (s.st_shndx != elf::shn_undef && accepted(s, true) && version_visible(own_module, own_index)) own = &s;
+  }
+  lookup_name key{name, 0, 0, false, false};
   for (loaded_module *m = first; m; m = m->next_in_scope) {
+    if (own && m == own_module) return {own, m};
     const elf::symbol *s = key.in(m);
     if (s && accepted(*s, need_definition)) return {s, m};
   }
@@ -85,7 +106,7 @@ symbol_match find_symbol(loaded_module *first, const char *name, bool need_defin
 }
 
 const elf::symbol *find_definition_in(loaded_module *m, const char *name) {
-  lookup_name key{name, gnu_hash_of(name), 0, false};
+  lookup_name key{name, 0, 0, false, false};
   const elf::symbol *s = key.in(m);
   return s && accepted(*s, true) ? s : nullptr;
 }
