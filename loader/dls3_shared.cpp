@@ -26,15 +26,18 @@ constexpr char loader_version[] = "0.1";
 constexpr long at_fdcwd = -100;
 constexpr long open_read_cloexec = 0x80000;
 
+// The auxiliary entries below 32, by type; a value is written (and read) only for a type present.
 struct start_aux {
   uptr value[aux_count];
   u32 present;
   uptr sysinfo;
   uptr sysinfo_ehdr;
+  uptr get(usize type) const { return (present >> type) & 1 ? value[type] : 0; }
 };
 
 void read_aux(const uptr *auxv, start_aux *out) {
-  ldmem::zero(out, sizeof *out);
+  out->present = 0;
+  out->sysinfo = out->sysinfo_ehdr = 0;
   for (; auxv[0]; auxv += 2) {
     if (auxv[0] < aux_count) {
       out->value[auxv[0]] = auxv[1];
@@ -175,8 +178,8 @@ void direct_invocation(uptr *sp, uptr *auxv, invocation *inv) {
 
 // The program was mapped by the kernel: describe it from its program headers.
 void adopt_program(const start_aux &aux, char **argv, invocation *inv) {
-  auto *headers = (const elf::program_header *)aux.value[elf::at_phdr];
-  usize count = aux.value[elf::at_phnum], entry_size = aux.value[elf::at_phent];
+  auto *headers = (const elf::program_header *)aux.get(elf::at_phdr);
+  usize count = aux.get(elf::at_phnum), entry_size = aux.get(elf::at_phent);
   uptr bias = 0;
   for (usize i = 0; i < count; ++i)
     if (header_at(headers, entry_size, i).p_type == elf::pt_phdr)
@@ -196,10 +199,10 @@ void adopt_program(const start_aux &aux, char **argv, invocation *inv) {
   program_module.program_headers = headers;
   program_module.header_count = (int)count;
   program_module.header_entry_size = entry_size;
-  const char *execfn = (const char *)aux.value[elf::at_execfn];
+  const char *execfn = (const char *)aux.get(elf::at_execfn);
   program_module.path_name = execfn && !ldmem::starts_with(execfn, "/proc/") ? execfn : argv[0];
   adopt_kernel_mapping(&program_module);
-  inv->entry = aux.value[elf::at_entry];
+  inv->entry = aux.get(elf::at_entry);
 }
 
 // The kernel's vDSO: already relocated, never in the global scope.
@@ -249,11 +252,11 @@ using namespace kest;
   read_aux(auxv, &aux);
   sysinfo_value = aux.sysinfo;
   current_thread()->auxv_sysinfo = aux.sysinfo;
-  libc_globals.page_bytes = aux.value[elf::at_pagesz];
+  libc_globals.page_bytes = aux.get(elf::at_pagesz);
 
   constexpr u32 identity = 1u << elf::at_uid | 1u << elf::at_euid | 1u << elf::at_gid | 1u << elf::at_egid;
-  bool trusted = (aux.present & identity) == identity && aux.value[elf::at_uid] == aux.value[elf::at_euid] &&
-                 aux.value[elf::at_gid] == aux.value[elf::at_egid] && !aux.value[elf::at_secure];
+  bool trusted = (aux.present & identity) == identity && aux.get(elf::at_uid) == aux.get(elf::at_euid) &&
+                 aux.get(elf::at_gid) == aux.get(elf::at_egid) && !aux.get(elf::at_secure);
   libc_globals.secure_mode = !trusted;
   invocation inv{sp, nullptr, nullptr, 0};
   if (trusted) {
@@ -262,7 +265,7 @@ using namespace kest;
   }
   loader_error = report_loader_error;
 
-  if (aux.value[elf::at_phdr] != (uptr)self_module.program_headers)
+  if (aux.get(elf::at_phdr) != (uptr)self_module.program_headers)
     adopt_program(aux, argv, &inv);
   else
     direct_invocation(sp, auxv, &inv);

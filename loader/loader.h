@@ -70,6 +70,8 @@ struct loaded_module {
   usize init_count;
   uptr fini_array;
   usize fini_count;
+  uptr preinit_array;
+  usize preinit_count;
   bool has_finalizers;
   // Trailing storage of records made by load_module: the path text, then the spare areas.
 };

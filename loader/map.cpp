@@ -228,6 +228,8 @@ void read_dynamic_section(loaded_module *m) {
       case elf::dt_fini_array: m->fini_array = bias + d->d_val, m->has_finalizers = true; break;
       case elf::dt_fini_arraysz: m->fini_count = d->d_val / 8; break;
       case elf::dt_fini: m->has_finalizers = true; break;
+      case elf::dt_preinit_array: m->preinit_array = bias + d->d_val; break;
+      case elf::dt_preinit_arraysz: m->preinit_count = d->d_val / 8; break;
       case elf::dt_rpath: rpath = "", rpath_offset = d->d_val; break;
       case elf::dt_runpath: runpath = "", runpath_offset = d->d_val; break;
       default: break;

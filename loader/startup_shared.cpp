@@ -12,12 +12,9 @@ using init_function = void (*)(int, char **, char **);
 // The program's pre-initialisation functions run before any module's constructors.
 void run_program_preinit(const program_arguments &a) {
   loaded_module *program = loader_state.module_head;
-  if (!program || !program->dynamic_section) return;
-  dynamic_values dv;
-  read_dynamic_values(program->dynamic_section, &dv);
-  if (!dv.has(elf::dt_preinit_array)) return;
-  auto *f = (init_function *)(program->load_bias + dv.get(elf::dt_preinit_array));
-  for (usize i = 0, n = dv.get(elf::dt_preinit_arraysz) / 8; i < n; ++i) f[i](a.argc, a.argv, a.envp);
+  if (!program || !program->preinit_array) return;
+  auto *f = (init_function *)program->preinit_array;
+  for (usize i = 0; i < program->preinit_count; ++i) f[i](a.argc, a.argv, a.envp);
 }
 
 }  // namespace

@@ -27,6 +27,29 @@ inline __attribute__((always_inline)) bool accepted(const elf::symbol &s, bool n
   return (accepted_types >> type & 1) && (accepted_bindings >> elf::symbol_binding(s) & 1);
 }
 
+// The Bloom filter of a GNU table: one word read decides most misses.
+inline __attribute__((always_inline)) bool bloom_may_contain(const u32 *table, u32 hash) {
+  u32 bloom_words = table[2], shift = table[3];
+  u64 word = ((const u64 *)(table + 4))[(hash / 64) & (bloom_words - 1)];
+  return ((word >> (hash % 64)) & (word >> ((hash >> shift) % 64)) & 1) != 0;
+}
+
+// The bucket and chain walk of a GNU table, after the Bloom filter let the hash through.
+const elf::symbol *walk_gnu_chain(u32 hash, const u32 *table, const loaded_module *m, const char *name) {
+  u32 buckets = table[0], first = table[1], bloom_words = table[2];
+  const u32 *bucket = (const u32 *)((const u64 *)(table + 4) + bloom_words);
+  const u32 *chain = bucket + buckets;
+  u32 i = bucket[hash % buckets];
+  if (i == 0) return nullptr;
+  for (;; ++i) {
+    u32 value = chain[i - first];
+    if ((hash | 1) == (value | 1) && version_visible(m, i) &&
+        ldmem::equal(m->string_table + m->symbol_table[i].st_name, name))
+      return &m->symbol_table[i];
+    if (value & 1) return nullptr;
+  }
+}
+
 // Hashes are computed when first needed: the GNU one at the first module searched, the SysV one
 // only when a module without a GNU table is reached.
 struct lookup_name {
@@ -42,7 +65,7 @@ struct lookup_name {
         gnu = gnu_hash_of(name);
         have_gnu = true;
       }
-      return lookup_gnu(gnu, m->gnu_hash_table, m, name);
+      return bloom_may_contain(m->gnu_hash_table, gnu) ? walk_gnu_chain(gnu, m->gnu_hash_table, m, name) : nullptr;
     }
     if (!m->sysv_hash_table) return nullptr;
     if (!have_sysv) {
@@ -56,21 +79,7 @@ struct lookup_name {
 }  // namespace
 
 const elf::symbol *lookup_gnu(u32 hash, const u32 *table, const loaded_module *m, const char *name) {
-  u32 buckets = table[0], first = table[1], bloom_words = table[2], shift = table[3];
-  const u64 *bloom = (const u64 *)(table + 4);
-  u64 word = bloom[(hash / 64) & (bloom_words - 1)];
-  if (!((word >> (hash % 64)) & 1) || !((word >> ((hash >> shift) % 64)) & 1)) return nullptr;
-  const u32 *bucket = (const u32 *)(bloom + bloom_words);
-  const u32 *chain = bucket + buckets;
-  u32 i = bucket[hash % buckets];
-  if (i == 0) return nullptr;
-  for (;; ++i) {
-    u32 value = chain[i - first];
-    if ((hash | 1) == (value | 1) && version_visible(m, i) &&
-        ldmem::equal(m->string_table + m->symbol_table[i].st_name, name))
-      return &m->symbol_table[i];
-    if (value & 1) return nullptr;
-  }
+  return bloom_may_contain(table, hash) ? walk_gnu_chain(hash, table, m, name) : nullptr;
 }
 
 const elf::symbol *lookup_sysv(const char *name, u32 hash, const loaded_module *m) {
