@@ -111,6 +111,7 @@ void direct_invocation(uptr *sp, uptr *auxv, invocation *inv) {
   usize name_length = ldmem::length(name);
   if (name_length >= 3 && ldmem::equal(name + name_length - 3, "ldd")) loader_state.list_only = 1;
 
+  if (argc < 1) usage(name);
   char **a = argv + 1;
   bool stop = false;
   while (*a && a[0][0] == '-' && a[0][1] == '-') {

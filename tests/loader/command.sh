@@ -80,4 +80,7 @@ check_eq "$r_status:$r_err" "1:$interp: cannot load ./nothere: No such file or d
 echo "text" > notelf
 capture r "$KEST_RUN" "$interp" ./notelf
 check_eq "$r_status:$r_err" "1:$interp: ./notelf: Not a valid dynamic program" "not an ELF file"
+kcc -static "$cases/args_prog.c" "$cases/args_lib.c" -I"$cases" -o static-prog
+capture r "$KEST_RUN" "$interp" ./static-prog
+check_eq "$r_status:$r_err" "1:$interp: ./static-prog: Not a valid dynamic program" "a static program"
 finish

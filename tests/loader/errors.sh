@@ -33,6 +33,14 @@ check_eq "$r_out" "" "missing symbols: nothing runs"
 capture r run_env LD_LIBRARY_PATH="$work/partial" -- "$work/prog"
 check_eq "$(echo "$r_err" | head -n 1 | cut -d: -f1)" "Error relocating $work/prog" "missing symbol: absolute name"
 
+# The program's name is AT_EXECFN, unless that begins with /proc/; then it is argv[0].
+if [ "$(uname -m)" != aarch64 ]; then
+  capture r qemu-aarch64 -E LD_LIBRARY_PATH="$work/partial" -0 given-name ./prog
+  check_eq "$(echo "$r_err" | head -n 1 | cut -d: -f1)" "Error relocating ./prog" "AT_EXECFN names the program"
+  capture r qemu-aarch64 -E LD_LIBRARY_PATH="$work/partial" -0 given-name /proc/self/cwd/prog
+  check_eq "$(echo "$r_err" | head -n 1 | cut -d: -f1)" "Error relocating given-name" "argv[0] for /proc/ paths"
+fi
+
 # A library missing further down, and one that is not an ELF object.
 shlib libmid.so errors_lib.c $I -L. -Wl,--no-as-needed -lextra -Wl,-soname,libmid.so
 kcc $I "$cases/errors_prog.c" -o prog2 -Lfull -lerr -L. -Wl,--no-as-needed -lmid -Wl,-rpath,"$work/full:$work" -Wl,-rpath-link,"$work"

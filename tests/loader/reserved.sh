@@ -37,4 +37,17 @@ kcc crypt.c -o cryptprog -L. -l:libcrypt.so.1 -Wl,-rpath,"$work"
 $readelf -d cryptprog | grep -q "NEEDED.*\[libcrypt.so.1\]" || fail "cryptprog does not need libcrypt.so.1"
 capture r "$KEST_RUN" "$KEST_SYSROOT/bin/ldd" ./cryptprog
 check_eq "$(echo "$r_out" | grep -c "libcrypt.so.1 => $work/libcrypt.so.1")" 1 "libcrypt.so.1 is searched for"
+
+# A library that is another C library (it defines both __libc_start_main and stdin) is replaced
+# by this one.
+cat > fakec.c <<'C'
+int __libc_start_main(void) { return 0; }
+int stdin;
+int fake_marker(void) { return 1; }
+C
+kcc -shared -fPIC fakec.c -o libfakec.so -Wl,-soname,libfakec.so
+printf '#include <unistd.h>\nint fake_marker(void) __attribute__((weak));\nint main(void) { write(1, fake_marker ? "other" : "replaced", fake_marker ? 5 : 8); return 0; }\n' > fake.c
+kcc -w fake.c -o fakeprog -L. -Wl,--no-as-needed -lfakec -Wl,-rpath,"$work"
+capture r "$KEST_RUN" ./fakeprog
+check_eq "$r_out:$r_status:$r_err" "replaced:0:" "another C library is replaced by this one"
 finish
