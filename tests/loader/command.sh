@@ -45,6 +45,13 @@ other
 --y
 library constructed" "--argv0=value and --"
 
+# A program at a fixed address is mapped at that address.
+kcc -I"$cases" -no-pie "$cases/args_prog.c" -o fixed -Llib -largs -Wl,-rpath,'$ORIGIN/lib'
+capture r "$KEST_RUN" "$interp" ./fixed z
+check_eq "$r_out:$r_status" "2
+./fixed
+z
+library constructed:0" "a program at a fixed address"
 # --library-path and --preload take the place of the environment variables.
 mkdir alt
 shlib alt/libargs.so interpose_preload.c -Wl,-soname,libargs.so
