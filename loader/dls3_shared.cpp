@@ -12,7 +12,6 @@
 
 extern "C" {
 extern char **__environ;
-[[noreturn]] void _exit(int);
 [[noreturn]] void enter_program(kest::uptr *sp, kest::uptr entry) __attribute__((visibility("hidden")));
 [[noreturn]] KEST_EXPORT void __dls3(kest::uptr *sp, kest::uptr *auxv);
 }
@@ -73,6 +72,11 @@ void set_aux(uptr *auxv, uptr type, uptr value) {
     if (auxv[0] == type) auxv[1] = value;
 }
 
+// Ends the process before the program runs. Not through _exit: the program may define its own.
+[[noreturn]] void end_process(int status) {
+  for (;;) raw_syscall(SYS_exit_group, status);
+}
+
 struct invocation {
   uptr *sp;
   const char *argv0;
@@ -83,7 +87,7 @@ struct invocation {
 [[noreturn]] void usage(const char *name) {
   print_message(2, "kest libc (aarch64)\nVersion %s\nDynamic Program Loader\nUsage: %s [options] [--] pathname%s\n",
                 loader_version, name, loader_state.list_only ? "" : " [args]");
-  _exit(1);
+  end_process(1);
 }
 
 // Matches "--name", "--name=value" or "--name value"; returns the value, or null (with *stop set
@@ -146,13 +150,13 @@ void direct_invocation(uptr *sp, uptr *auxv, invocation *inv) {
   long fd = raw_syscall(SYS_openat, at_fdcwd, path, open_read_cloexec);
   if (is_error_result(fd)) {
     print_message(2, "%s: cannot load %s: %s\n", name, path, error_message_text((int)-fd));
-    _exit(1);
+    end_process(1);
   }
   elf::file_header eh;
   bool header_ok = raw_syscall(SYS_pread64, fd, &eh, sizeof eh, 0) == (long)sizeof eh;
   if (!header_ok || !map_module((int)fd, &program_module)) {
     print_message(2, "%s: %s: Not a valid dynamic program\n", name, path);
-    _exit(1);
+    end_process(1);
   }
   raw_syscall(SYS_close, fd);
   self_module.path_name = name;
@@ -300,7 +304,7 @@ using namespace kest;
       current_thread()->errno_value = 12;  // ENOMEM
       print_message(2, "%s: Error getting %zu bytes thread-local storage: %m\n", argv[0],
                     libc_globals.static_tls_size);
-      _exit(127);
+      end_process(127);
     }
   }
   tls_state.static_tls_count = tls_state.module_count;
@@ -319,8 +323,8 @@ using namespace kest;
     libc_globals.static_tls_size = size;
   }
 
-  if (loader_state.startup_failed) _exit(127);
-  if (loader_state.list_only) _exit(0);
+  if (loader_state.startup_failed) end_process(127);
+  if (loader_state.list_only) end_process(0);
   note_interposed_allocator();
 
   loader_state.run_time = 1;
