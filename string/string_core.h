@@ -50,6 +50,10 @@ constexpr u64 zero_byte_mask_exact(u64 x) {
   return ~(((x & low7) + low7) | x | low7);
 }
 
+// The low k bytes set (k = 0..7): OR-ed into the aligned word holding a string's first byte, it
+// makes the bytes before the string non-zero.
+constexpr u64 low_bytes(unsigned k) { return (u64(1) << (8 * k)) - 1; }
+
 // Byte index of the lowest / highest set bit of a non-zero mask.
 constexpr unsigned first_marked_byte(u64 mask) { return unsigned(__builtin_ctzll(mask)) >> 3; }
 constexpr unsigned last_marked_byte(u64 mask) { return unsigned(63 - __builtin_clzll(mask)) >> 3; }

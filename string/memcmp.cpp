@@ -1,0 +1,60 @@
+// memcmp and bcmp: 16 bytes per step with unaligned loads that stay inside both blocks; the
+// result is the difference of the first unequal bytes.
+#include "string/string_core.h"
+
+namespace kest {
+
+namespace {
+
+// u and v differ: the difference of their first (lowest-addressed) unequal bytes.
+inline int first_difference(u64 u, u64 v) {
+  unsigned shift = unsigned(__builtin_ctzll(u ^ v)) & ~7u;
+  return int((u >> shift) & 0xff) - int((v >> shift) & 0xff);
+}
+
+}  // namespace
+
+int memcmp(const void *a, const void *b, usize n) {
+  const u8 *x = static_cast<const u8 *>(a), *y = static_cast<const u8 *>(b);
+  if (n < 8) {
+    if (n >= 4) {
+      u32 u, v;
+      __builtin_memcpy(&u, x, 4);
+      __builtin_memcpy(&v, y, 4);
+      if (u != v) return first_difference(u, v);
+      __builtin_memcpy(&u, x + n - 4, 4);
+      __builtin_memcpy(&v, y + n - 4, 4);
+      return u != v ? first_difference(u, v) : 0;
+    }
+    for (usize i = 0; i < n; ++i)
+      if (x[i] != y[i]) return x[i] - y[i];
+    return 0;
+  }
+  const u8 *xe = x + n, *ye = y + n;
+  while (n > 16) {
+    u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(x + 8), v1 = load_word(y + 8);
+    if (u0 != v0) return first_difference(u0, v0);
+    if (u1 != v1) return first_difference(u1, v1);
+    x += 16;
+    y += 16;
+    n -= 16;
+  }
+  // 8..16 bytes left: the next 8 and the last 8 (which may overlap bytes already found equal).
+  u64 u = load_word(x), v = load_word(y);
+  if (u != v) return first_difference(u, v);
+  if (n > 8) {
+    u = load_word(xe - 8);
+    v = load_word(ye - 8);
+    if (u != v) return first_difference(u, v);
+  }
+  return 0;
+}
+
+}  // namespace kest
+
+#ifndef KEST_HOST_TEST
+extern "C" KEST_EXPORT KEST_STRING_SHELL int memcmp(const void *a, const void *b, size_t n) {
+  return kest::memcmp(a, b, n);
+}
+KEST_ALIAS(memcmp, bcmp);
+#endif

@@ -1,0 +1,60 @@
+// strstr and strcasestr.
+#include "string/string_core.h"
+#include "string/two_way.h"
+
+namespace kest {
+
+namespace {
+
+// Needles of 2, 3 and 4 bytes: a window of the last bytes read, packed big-endian like the needle,
+// slides one byte at a time. h points at a match of the first needle byte.
+const u8 *window_search(const u8 *h, const u8 *n, unsigned l) {
+  const u32 mask = l == 4 ? ~u32(0) : (u32(1) << (8 * l)) - 1;
+  u32 nw = 0, hw = 0;
+  for (unsigned i = 0; i < l; ++i) {
+    nw = nw << 8 | n[i];
+    if (!h[i]) return nullptr;
+    hw = hw << 8 | h[i];
+  }
+  const u8 *p = h + l - 1;  // last byte of the window
+  while (hw != nw) {
+    u8 c = *++p;
+    if (!c) return nullptr;
+    hw = (hw << 8 | c) & mask;
+  }
+  return p - (l - 1);
+}
+
+}  // namespace
+
+char *strstr(const char *hs, const char *ns) {
+  const u8 *n = reinterpret_cast<const u8 *>(ns);
+  if (!n[0]) return const_cast<char *>(hs);
+  const u8 *h = reinterpret_cast<const u8 *>(strchr(hs, n[0]));
+  if (!h || !n[1]) return reinterpret_cast<char *>(const_cast<u8 *>(h));
+  if (!n[2]) return reinterpret_cast<char *>(const_cast<u8 *>(window_search(h, n, 2)));
+  if (!n[3]) return reinterpret_cast<char *>(const_cast<u8 *>(window_search(h, n, 3)));
+  if (!n[4]) return reinterpret_cast<char *>(const_cast<u8 *>(window_search(h, n, 4)));
+  // The needle's length, walking the haystack beside it: a haystack that ends first cannot hold it.
+  usize l = 0;
+  for (; n[l]; ++l)
+    if (!h[l]) return nullptr;
+  return reinterpret_cast<char *>(const_cast<u8 *>(two_way_search<u8>(h, h + l, false, n, l)));
+}
+
+char *strcasestr(const char *h, const char *n) {
+  usize l = strlen(n);
+  if (l == 0) return const_cast<char *>(h);
+  for (; *h; ++h)
+    if (!strncasecmp(h, n, l)) return const_cast<char *>(h);
+  return nullptr;
+}
+
+}  // namespace kest
+
+#ifndef KEST_HOST_TEST
+extern "C" {
+KEST_EXPORT KEST_STRING_SHELL char *strstr(const char *h, const char *n) { return kest::strstr(h, n); }
+KEST_EXPORT KEST_STRING_SHELL char *strcasestr(const char *h, const char *n) { return kest::strcasestr(h, n); }
+}
+#endif
