@@ -59,20 +59,28 @@ static void report(const char *fn, int u, unsigned long n, unsigned long ns, uns
   bench_report(name, ns, it);
 }
 
-/* One timed loop: BODY is run it times with n, a and b as its inputs. */
+/* One measurement: ROUNDS timed loops of BODY, each run it/ROUNDS times with n, a and b as its
+ * inputs; the fastest loop counts, which filters out the moments when the shared machine was busy
+ * with something else. */
+#define ROUNDS 5
 #define MEASURE(fn, u, n, BODY)                                        \
   do {                                                                 \
-    unsigned long it_ = iterations(n), t0_ = bench_now_ns();           \
-    for (unsigned long i_ = 0; i_ < it_; i_++) {                       \
-      char *a = a0, *b = b0;                                           \
-      unsigned long len = (n);                                         \
-      OPAQUE(a);                                                       \
-      OPAQUE(b);                                                       \
-      OPAQUE(len);                                                     \
-      BODY;                                                            \
-      BENCH_CLOBBER();                                                 \
+    unsigned long it_ = iterations(n) / ROUNDS + 1, best_ = ~0UL;      \
+    for (int r_ = 0; r_ < ROUNDS; r_++) {                              \
+      unsigned long t0_ = bench_now_ns(), t_;                          \
+      for (unsigned long i_ = 0; i_ < it_; i_++) {                     \
+        char *a = a0, *b = b0;                                         \
+        unsigned long len = (n);                                       \
+        OPAQUE(a);                                                     \
+        OPAQUE(b);                                                     \
+        OPAQUE(len);                                                   \
+        BODY;                                                          \
+        BENCH_CLOBBER();                                               \
+      }                                                                \
+      t_ = bench_now_ns() - t0_;                                       \
+      if (t_ < best_) best_ = t_;                                      \
     }                                                                  \
-    report(fn, u, n, bench_now_ns() - t0_, it_);                       \
+    report(fn, u, n, best_, it_);                                      \
   } while (0)
 
 int main(void) {
