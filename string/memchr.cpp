@@ -22,7 +22,15 @@ void *memchr(const void *src, int c, usize n) {
   if (left <= 8) return nullptr;
   p += 8;
   left -= 8;
-  // Pairs of words while both lie wholly inside the range.
+  // One more word if needed to reach a 16-byte boundary: memchr may not read beyond the match,
+  // and the second word of a pair is safe only when both lie in one aligned block.
+  if ((uptr(p) & 8) && left >= 16) {
+    m = zero_byte_mask(load_aligned_word(p) ^ pattern);
+    if (m) return const_cast<u8 *>(p + first_marked_byte(m));
+    p += 8;
+    left -= 8;
+  }
+  // Aligned 16-byte blocks while both words lie wholly inside the range.
   while (left >= 16) {
     u64 ma = zero_byte_mask(load_aligned_word(p) ^ pattern);
     u64 mb = zero_byte_mask(load_aligned_word(p + 8) ^ pattern);

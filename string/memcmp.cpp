@@ -31,22 +31,17 @@ int memcmp(const void *a, const void *b, usize n) {
     return 0;
   }
   const u8 *xe = x + n, *ye = y + n;
+  // One test per 16 bytes; which word differs is sorted out only once they do.
   while (n > 16) {
     u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(x + 8), v1 = load_word(y + 8);
-    if (u0 != v0) return first_difference(u0, v0);
-    if (u1 != v1) return first_difference(u1, v1);
+    if ((u0 ^ v0) | (u1 ^ v1)) return u0 != v0 ? first_difference(u0, v0) : first_difference(u1, v1);
     x += 16;
     y += 16;
     n -= 16;
   }
   // 8..16 bytes left: the next 8 and the last 8 (which may overlap bytes already found equal).
-  u64 u = load_word(x), v = load_word(y);
-  if (u != v) return first_difference(u, v);
-  if (n > 8) {
-    u = load_word(xe - 8);
-    v = load_word(ye - 8);
-    if (u != v) return first_difference(u, v);
-  }
+  u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(xe - 8), v1 = load_word(ye - 8);
+  if ((u0 ^ v0) | (u1 ^ v1)) return u0 != v0 ? first_difference(u0, v0) : first_difference(u1, v1);
   return 0;
 }
 

@@ -1,22 +1,119 @@
-// strcmp and strncmp. After a byte loop that aligns the left string, both are read in aligned
-// words; when the right string has another alignment its aligned words are recombined with
-// shifts, and each is read only once the previous one is known to hold no terminator.
+// strcmp and strncmp.
+//
+// After a byte loop that aligns the left string to 8, both strings are read in aligned words. When
+// the right string has another alignment, its aligned words are recombined with shifts; the
+// alignment difference k is a template parameter so that each recombination is one instruction.
+//
+// A word may be read only if it lies in a page that holds a byte not yet known to come after the
+// terminator. The fast loops take 16 bytes per step for as many steps as keep every read inside
+// the pages of the current positions (4096 is a multiple of every page size, so a 4096-byte
+// boundary is the worst case); between such runs one careful word step moves on, reading the next
+// word of the right string only once the previous one is known to hold no terminator.
 #include "string/string_core.h"
 
 namespace kest {
 
 namespace {
 
-// The result for words x (left) and y (right) whose first event (difference or terminator of x)
-// is marked in syndrome: the difference of the bytes there.
-inline int syndrome_difference(u64 x, u64 y, u64 syndrome) {
-  unsigned shift = unsigned(__builtin_ctzll(syndrome)) & ~7u;
-  return int((x >> shift) & 0xff) - int((y >> shift) & 0xff);
-}
-
 // Marks every byte where x and y differ, and the terminator of x. Its lowest marked byte is where
 // the comparison ends.
 inline u64 syndrome(u64 x, u64 y) { return (x ^ y) | zero_byte_mask(x); }
+
+// The result for words x (left) and y (right) whose first event is marked in s.
+inline int syndrome_difference(u64 x, u64 y, u64 s) {
+  unsigned shift = unsigned(__builtin_ctzll(s)) & ~7u;
+  return int((x >> shift) & 0xff) - int((y >> shift) & 0xff);
+}
+
+inline usize page_room(const void *p) { return 4096 - (uptr(p) & 4095); }
+
+// The comparison once a is 8-aligned and b = a + k (mod 8). With Bounded, at most n (> 0) bytes
+// are compared; a word is read only if it holds a byte below that bound.
+template <unsigned K, bool Bounded>
+int compare_aligned(const u8 *a, const u8 *b, usize n) {
+  constexpr unsigned sh = 8 * K;
+  // Right-hand words: with K = 0 the word at b itself; otherwise the aligned word holding b (b0,
+  // whose bytes from K on are the next 8 - K bytes) and the words after it.
+  const u8 *bp = b - K;
+  u64 b0 = 0;
+  if constexpr (K != 0) b0 = load_aligned_word(bp);
+  for (;;) {
+    // The careful step: 8 bytes, or fewer at the end.
+    u64 x = load_aligned_word(a), y;
+    if constexpr (K == 0) {
+      y = load_aligned_word(bp);
+    } else {
+      if ((Bounded && n <= 8 - K) || zero_byte_mask(b0 | low_bytes(K))) {
+        y = b0 >> sh;  // zeros above the right string's end, which comes first
+      } else {
+        u64 b1 = load_aligned_word(bp + 8);
+        y = (b0 >> sh) | (b1 << (64 - sh));
+        b0 = b1;
+      }
+    }
+    u64 s = syndrome(x, y);
+    if (Bounded && n < 8) s &= low_bytes(unsigned(n));
+    if (s) return syndrome_difference(x, y, s);
+    if (Bounded && n <= 8) return 0;
+    a += 8;
+    bp += 8;
+    if (Bounded) n -= 8;
+
+    // The fast run: 16-byte steps whose reads stay inside the current pages, those of a and of
+    // the right word at bp (which holds bytes up to the terminator at least). For K != 0 a step
+    // reads the right words at bp + 8 and bp + 16; it stops on any terminator in them and leaves
+    // it to the careful step.
+    usize room = page_room(a);
+    usize room_b = K == 0 ? page_room(bp) : page_room(bp) - 8;
+    if (room_b < room) room = room_b;
+    usize steps = room / 16;
+    if (Bounded && n / 16 < steps) steps = n / 16;
+    // The steps rely on the part of b0 still to be compared holding no terminator.
+    if (K != 0 && zero_byte_mask(b0 | low_bytes(K))) steps = 0;
+    for (; steps; --steps) {
+      u64 x0 = load_aligned_word(a), x1 = load_aligned_word(a + 8), y0, y1, event;
+      if constexpr (K == 0) {
+        y0 = load_aligned_word(bp);
+        y1 = load_aligned_word(bp + 8);
+        event = syndrome(x0, y0) | syndrome(x1, y1);
+      } else {
+        u64 b1 = load_aligned_word(bp + 8), b2 = load_aligned_word(bp + 16);
+        y0 = (b0 >> sh) | (b1 << (64 - sh));
+        y1 = (b1 >> sh) | (b2 << (64 - sh));
+        // While b1 and b2 hold no zero, y0 and y1 hold none either, and a terminator of x shows
+        // as a difference.
+        event = (x0 ^ y0) | (x1 ^ y1) | zero_byte_mask(b1) | zero_byte_mask(b2);
+        if (event) break;
+        b0 = b2;
+      }
+      if constexpr (K == 0) {
+        if (event) {
+          u64 s0 = syndrome(x0, y0);
+          if (s0) return syndrome_difference(x0, y0, s0);
+          return syndrome_difference(x1, y1, syndrome(x1, y1));
+        }
+      }
+      a += 16;
+      bp += 16;
+      if (Bounded) n -= 16;
+    }
+    if (Bounded && n == 0) return 0;
+  }
+}
+
+template <bool Bounded>
+int compare_from_aligned(const u8 *a, const u8 *b, usize n) {
+  switch (uptr(b) & 7) {
+    case 0: return compare_aligned<0, Bounded>(a, b, n);
+    case 1: return compare_aligned<1, Bounded>(a, b, n);
+    case 2: return compare_aligned<2, Bounded>(a, b, n);
+    case 3: return compare_aligned<3, Bounded>(a, b, n);
+    case 4: return compare_aligned<4, Bounded>(a, b, n);
+    case 5: return compare_aligned<5, Bounded>(a, b, n);
+    case 6: return compare_aligned<6, Bounded>(a, b, n);
+    default: return compare_aligned<7, Bounded>(a, b, n);
+  }
+}
 
 }  // namespace
 
@@ -24,47 +121,7 @@ int strcmp(const char *l, const char *r) {
   const u8 *a = reinterpret_cast<const u8 *>(l), *b = reinterpret_cast<const u8 *>(r);
   for (; uptr(a) & 7; ++a, ++b)
     if (*a != *b || *a == 0) return *a - *b;
-  const unsigned k = unsigned(uptr(b) & 7);
-  if (k == 0) {
-    for (;;) {
-      u64 x0 = load_aligned_word(a), y0 = load_aligned_word(b);
-      u64 x1 = load_aligned_word(a + 8), y1 = load_aligned_word(b + 8);
-      u64 s0 = syndrome(x0, y0);
-      if (s0) return syndrome_difference(x0, y0, s0);
-      u64 s1 = syndrome(x1, y1);
-      if (s1) return syndrome_difference(x1, y1, s1);
-      a += 16;
-      b += 16;
-    }
-  }
-  // The 8 right bytes at b are (B0 >> sh) | (B1 << (64 - sh)) for the aligned words B0, B1 that
-  // hold them. B1 is read only when the part of B0 from b on has no terminator.
-  const unsigned sh = 8 * k;
-  const u8 *bp = b - k;
-  u64 b0 = load_aligned_word(bp);
-  if (zero_byte_mask(b0 | low_bytes(k))) {
-    u64 x = load_aligned_word(a), y = b0 >> sh;  // zeros above the terminator
-    return syndrome_difference(x, y, syndrome(x, y));
-  }
-  for (;;) {
-    u64 b1 = load_aligned_word(bp + 8);
-    u64 y = (b0 >> sh) | (b1 << (64 - sh));
-    u64 x = load_aligned_word(a);
-    if (zero_byte_mask(b1)) {
-      // The terminator is in b1: either within y, or in the part of b1 that the next step
-      // compares alone.
-      u64 s = syndrome(x, y);
-      if (s) return syndrome_difference(x, y, s);
-      x = load_aligned_word(a + 8);
-      y = b1 >> sh;
-      return syndrome_difference(x, y, syndrome(x, y));
-    }
-    // y holds no zero byte, so a terminator of x shows as a difference.
-    if (x != y) return syndrome_difference(x, y, x ^ y);
-    b0 = b1;
-    a += 8;
-    bp += 8;
-  }
+  return compare_from_aligned<false>(a, b, 0);
 }
 
 int strncmp(const char *l, const char *r, usize n) {
@@ -74,40 +131,7 @@ int strncmp(const char *l, const char *r, usize n) {
     if (*a != *b || *a == 0) return *a - *b;
   }
   if (n == 0) return 0;
-  // From here on n > 0; words are read only when they hold a byte below the bound.
-  const unsigned k = unsigned(uptr(b) & 7);
-  if (k == 0) {
-    for (;;) {
-      u64 x = load_aligned_word(a), y = load_aligned_word(b);
-      u64 s = syndrome(x, y);
-      if (n < 8) s &= low_bytes(unsigned(n));
-      if (s) return syndrome_difference(x, y, s);
-      if (n <= 8) return 0;
-      a += 8;
-      b += 8;
-      n -= 8;
-    }
-  }
-  const unsigned sh = 8 * k;
-  const u8 *bp = b - k;
-  u64 b0 = load_aligned_word(bp);
-  for (;;) {
-    u64 x = load_aligned_word(a), y;
-    if (n <= 8 - k || zero_byte_mask(b0 | low_bytes(k))) {
-      y = b0 >> sh;
-    } else {
-      u64 b1 = load_aligned_word(bp + 8);
-      y = (b0 >> sh) | (b1 << (64 - sh));
-      b0 = b1;
-    }
-    u64 s = syndrome(x, y);
-    if (n < 8) s &= low_bytes(unsigned(n));
-    if (s) return syndrome_difference(x, y, s);
-    if (n <= 8) return 0;
-    a += 8;
-    bp += 8;
-    n -= 8;
-  }
+  return compare_from_aligned<true>(a, b, n);
 }
 
 }  // namespace kest
