@@ -132,31 +132,33 @@ memmove:
 	b.ls	.Lmemcpy
 	add	x4, x1, x2
 	add	x5, x0, x2
-	// The last 16 bytes unaligned; then from the 16-aligned address below the destination end,
-	// with the source end moved back by the same amount, 64-byte blocks ending 16 bytes below it.
-	// x2 counts what is left below the block in q16-q19.
+	// The last 16 bytes unaligned; then 64-byte blocks downward from the 16-aligned address
+	// below the destination end (which the last 16 bytes cover), the source end moved back by
+	// the same amount. x2 counts what is left below the block in q16-q19.
 	ldr	q0, [x4, #-16]
 	and	x7, x5, #15
 	bic	x6, x5, #15
 	sub	x3, x4, x7
 	sub	x2, x2, x7
-	ldp	q16, q17, [x3, #-48]
-	ldp	q18, q19, [x3, #-80]
+	ldp	q16, q17, [x3, #-32]
+	ldp	q18, q19, [x3, #-64]
 	str	q0, [x5, #-16]
-	subs	x2, x2, #80 + 64
+	subs	x2, x2, #64 + 64
 	b.ls	2f
-1:	stp	q16, q17, [x6, #-48]
-	ldp	q16, q17, [x3, #-112]
-	stp	q18, q19, [x6, #-80]
-	ldp	q18, q19, [x3, #-144]
+1:	stp	q16, q17, [x6, #-32]
+	ldp	q16, q17, [x3, #-96]
+	stp	q18, q19, [x6, #-64]
+	ldp	q18, q19, [x3, #-128]
 	sub	x3, x3, #64
 	sub	x6, x6, #64
 	subs	x2, x2, #64
 	b.hi	1b
+	// At most 64 bytes lie below the block in hand: load the first 64 bytes of the source
+	// before storing it, then store them at the start.
 2:	ldp	q0, q1, [x1]
 	ldp	q2, q3, [x1, #32]
-	stp	q16, q17, [x6, #-48]
-	stp	q18, q19, [x6, #-80]
+	stp	q16, q17, [x6, #-32]
+	stp	q18, q19, [x6, #-64]
 	stp	q0, q1, [x0]
 	stp	q2, q3, [x0, #32]
 	ret
