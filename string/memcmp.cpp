@@ -31,16 +31,22 @@ int memcmp(const void *a, const void *b, usize n) {
     return 0;
   }
   const u8 *xe = x + n, *ye = y + n;
+  if (n <= 16) {
+    // 8..16: the first 8 and the last 8 bytes (which may overlap).
+    u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(xe - 8), v1 = load_word(ye - 8);
+    if ((u0 ^ v0) | (u1 ^ v1)) return u0 != v0 ? first_difference(u0, v0) : first_difference(u1, v1);
+    return 0;
+  }
   // One test per 16 bytes; which word differs is sorted out only once they do.
-  while (n > 16) {
+  do {
     u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(x + 8), v1 = load_word(y + 8);
     if ((u0 ^ v0) | (u1 ^ v1)) return u0 != v0 ? first_difference(u0, v0) : first_difference(u1, v1);
     x += 16;
     y += 16;
     n -= 16;
-  }
-  // 8..16 bytes left: the next 8 and the last 8 (which may overlap bytes already found equal).
-  u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(xe - 8), v1 = load_word(ye - 8);
+  } while (n > 16);
+  // 1..16 bytes left: the last 16 (overlapping bytes already found equal).
+  u64 u0 = load_word(xe - 16), v0 = load_word(ye - 16), u1 = load_word(xe - 8), v1 = load_word(ye - 8);
   if ((u0 ^ v0) | (u1 ^ v1)) return u0 != v0 ? first_difference(u0, v0) : first_difference(u1, v1);
   return 0;
 }

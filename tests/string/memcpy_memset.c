@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "ktest.h"
+#include "library_calls.h"
 
 #define GUARD 0xa5
 #define AREA 12288

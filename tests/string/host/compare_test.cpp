@@ -2,6 +2,7 @@
 // unsigned values), every relative alignment, every position of the first difference.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "string/string_core.h"
@@ -43,6 +44,21 @@ TEST(StringCompare, memcmp_every_length_alignment_and_difference) {
                 << aa << " " << ab << " " << n << " " << pos;
             ASSERT_EQ(kest::memcmp(b + ab, a + aa, n), ref_memcmp(b + ab, a + aa, n));
           }
+}
+
+TEST(StringCompare, memcmp_reads_only_its_blocks) {
+  // Blocks in allocations of exactly n bytes: the address sanitizer reports any read beyond.
+  for (size_t n = 0; n < 80; ++n)
+    for (size_t pos = 0; pos <= n; ++pos) {
+      unsigned char *a = static_cast<unsigned char *>(malloc(n ? n : 1));
+      unsigned char *b = static_cast<unsigned char *>(malloc(n ? n : 1));
+      memset(a, 'k', n);
+      memset(b, 'k', n);
+      if (pos < n) b[pos] = 'l';
+      ASSERT_EQ(kest::memcmp(a, b, n), pos < n ? 'k' - 'l' : 0) << n << " " << pos;
+      free(a);
+      free(b);
+    }
 }
 
 TEST(StringCompare, strcmp_strncmp_every_alignment_length_and_difference) {
