@@ -37,6 +37,15 @@ int memcmp(const void *a, const void *b, usize n) {
     if ((u0 ^ v0) | (u1 ^ v1)) return u0 != v0 ? first_difference(u0, v0) : first_difference(u1, v1);
     return 0;
   }
+  if (n <= 32) {
+    // 17..32: the first 16 and the last 16 bytes.
+    u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(x + 8), v1 = load_word(y + 8);
+    u64 u2 = load_word(xe - 16), v2 = load_word(ye - 16), u3 = load_word(xe - 8), v3 = load_word(ye - 8);
+    if (!((u0 ^ v0) | (u1 ^ v1) | (u2 ^ v2) | (u3 ^ v3))) return 0;
+    if (u0 != v0) return first_difference(u0, v0);
+    if (u1 != v1) return first_difference(u1, v1);
+    return u2 != v2 ? first_difference(u2, v2) : first_difference(u3, v3);
+  }
   // One test per 16 bytes; which word differs is sorted out only once they do.
   do {
     u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(x + 8), v1 = load_word(y + 8);

@@ -35,7 +35,21 @@ void *memmem(const void *hs, usize hl, const void *ns, usize nl) {
   if (!first || nl == 1) return const_cast<u8 *>(first);
   if (usize(end - first) < nl) return nullptr;
   if (nl <= 4) return const_cast<u8 *>(window_search(first, end, n, unsigned(nl)));
-  return const_cast<u8 *>(two_way_search<u8>(first, end, true, n, nl));
+  // The first candidates are checked directly, which for a short haystack is much cheaper than
+  // preparing the two-way search. The direct checks stop after a fixed amount of work, so the
+  // search as a whole stays linear.
+  const u8 *p = first;
+  for (usize work = 0; work < direct_search_work;) {
+    usize k = 1;
+    while (k < nl && p[k] == n[k]) ++k;
+    if (k == nl) return const_cast<u8 *>(p);
+    work += k + 16;
+    ++p;
+    if (usize(end - p) < nl) return nullptr;
+    p = static_cast<const u8 *>(memchr(p, n[0], usize(end - p) - nl + 1));
+    if (!p) return nullptr;
+  }
+  return const_cast<u8 *>(two_way_search<u8>(p, end, true, n, nl));
 }
 
 }  // namespace kest

@@ -1,6 +1,7 @@
 // strcmp and strncmp.
 //
-// After a byte loop that aligns the left string to 8, both strings are read in aligned words. When
+// The bytes up to the left string's first 8-byte boundary are compared in one step; from there on
+// both strings are read in aligned words. When
 // the right string has another alignment, its aligned words are recombined with shifts; the
 // alignment difference k is a template parameter so that each recombination is one instruction.
 //
@@ -115,22 +116,48 @@ int compare_from_aligned(const u8 *a, const u8 *b, usize n) {
   }
 }
 
+// The bytes from an unaligned a up to its next 8-byte boundary, compared in one step: the aligned
+// word holding a, and the right bytes from the aligned word holding b and, if that one ends too
+// soon and holds no terminator, the next one. Gives 1 and sets *result when the comparison ends
+// within these limit (1..8 - ka) bytes.
+inline bool compare_head(const u8 *a, const u8 *b, unsigned ka, unsigned limit, int *result) {
+  const unsigned kb = unsigned(uptr(b) & 7);
+  u64 x = load_aligned_word(a - ka) >> (8 * ka);
+  u64 b0 = load_aligned_word(b - kb);
+  u64 y = b0 >> (8 * kb);
+  if (limit > 8 - kb && !zero_byte_mask(b0 | low_bytes(kb)))
+    y |= load_aligned_word(b - kb + 8) << (64 - 8 * kb);
+  u64 s = syndrome(x, y) & low_bytes(limit);
+  if (!s) return false;
+  *result = syndrome_difference(x, y, s);
+  return true;
+}
+
 }  // namespace
 
 int strcmp(const char *l, const char *r) {
   const u8 *a = reinterpret_cast<const u8 *>(l), *b = reinterpret_cast<const u8 *>(r);
-  for (; uptr(a) & 7; ++a, ++b)
-    if (*a != *b || *a == 0) return *a - *b;
+  if (unsigned ka = unsigned(uptr(a) & 7)) {
+    int result;
+    if (compare_head(a, b, ka, 8 - ka, &result)) return result;
+    a += 8 - ka;
+    b += 8 - ka;
+  }
   return compare_from_aligned<false>(a, b, 0);
 }
 
 int strncmp(const char *l, const char *r, usize n) {
   const u8 *a = reinterpret_cast<const u8 *>(l), *b = reinterpret_cast<const u8 *>(r);
-  for (; uptr(a) & 7; ++a, ++b, --n) {
-    if (n == 0) return 0;
-    if (*a != *b || *a == 0) return *a - *b;
-  }
   if (n == 0) return 0;
+  if (unsigned ka = unsigned(uptr(a) & 7)) {
+    unsigned head = 8 - ka;
+    int result;
+    if (compare_head(a, b, ka, n < head ? unsigned(n) : head, &result)) return result;
+    if (n <= head) return 0;
+    a += head;
+    b += head;
+    n -= head;
+  }
   return compare_from_aligned<true>(a, b, n);
 }
 

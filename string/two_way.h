@@ -21,6 +21,10 @@
 
 namespace kest {
 
+// How much direct checking of candidate positions strstr and memmem do before they prepare the
+// two-way search: about the cost of that preparation for a short needle.
+inline constexpr usize direct_search_work = 512;
+
 template <class T>
 struct two_way_elements;
 

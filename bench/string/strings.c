@@ -8,6 +8,11 @@
 #define _GNU_SOURCE
 #include <string.h>
 
+/* Under an emulator a loop that straddles a page boundary runs several times slower (translated
+ * blocks are chained only within a page). Aligning every timed loop to 128 bytes keeps each one
+ * inside a page in both builds, whatever else differs in their layout. */
+#pragma GCC optimize("align-loops=128")
+
 #include "bench.h"
 
 #define MAX_SIZE (1UL << 20)
@@ -19,10 +24,11 @@ static char buf_b[MAX_SIZE + SLACK] __attribute__((aligned(64)));
 static const unsigned long sizes[] = {8, 32, 128, 1024, 16384, MAX_SIZE};
 #define NSIZES (sizeof sizes / sizeof sizes[0])
 
-/* Roughly the same number of bytes per measurement whatever the size: 8 MiB. */
+/* Roughly the same number of bytes per measurement whatever the size (8 MiB), but at least 25
+ * calls. */
 static unsigned long iterations(unsigned long n) {
   unsigned long it = (8UL << 20) / (n + 32);
-  return it < 4 ? 4 : it;
+  return it < 25 ? 25 : it;
 }
 
 #define OPAQUE(x) __asm__ __volatile__("" : "+r"(x))
@@ -65,7 +71,7 @@ static void report(const char *fn, int u, unsigned long n, unsigned long ns, uns
 #define ROUNDS 5
 #define MEASURE(fn, u, n, BODY)                                        \
   do {                                                                 \
-    unsigned long it_ = iterations(n) / ROUNDS + 1, best_ = ~0UL;      \
+    unsigned long it_ = iterations(n) / ROUNDS, best_ = ~0UL;          \
     for (int r_ = 0; r_ < ROUNDS; r_++) {                              \
       unsigned long t0_ = bench_now_ns(), t_;                          \
       for (unsigned long i_ = 0; i_ < it_; i_++) {                     \

@@ -22,6 +22,7 @@ memcpy:
 	add	x5, x0, x2
 	cmp	x2, #128
 	b.hi	.Lcopy_long
+.Lcopy0_128:
 	cmp	x2, #32
 	b.hi	.Lcopy33_128
 	cmp	x2, #16
@@ -97,6 +98,9 @@ memcpy:
 	str	q0, [x0]
 	subs	x2, x2, #80 + 64
 	b.ls	2f
+	// Loops are kept inside one 64-byte block: an emulator chains translated blocks only
+	// within a page, and a loop across a page boundary would run several times slower there.
+	.p2align 6
 1:	stp	q16, q17, [x6, #16]
 	ldp	q16, q17, [x3, #80]
 	stp	q18, q19, [x6, #48]
@@ -116,22 +120,23 @@ memcpy:
 	ret
 	.size memcpy, . - memcpy
 
-// memmove(dst, src, n). When dst - src (unsigned) is at least n, the destination lies below the
-// source or wholly above it, and memcpy's forward order is correct. Otherwise the source lies
-// below the destination and overlaps it: up to 128 bytes memcpy still serves (it loads before it
-// stores), longer blocks are copied backward, the mirror image of memcpy's long copy.
+// memmove(dst, src, n). Up to 128 bytes memcpy's classes serve whatever the overlap (they load
+// before they store). Longer: when dst - src (unsigned) is at least n, the destination lies below
+// the source or wholly above it, and memcpy's forward long copy is correct; otherwise the source
+// lies below the destination and overlaps it, and the block is copied backward, the mirror image
+// of memcpy's long copy.
 	.global memmove
 	.type memmove, %function
-	.p2align 4
+	.p2align 6
 memmove:
-	sub	x3, x0, x1
-	cmp	x3, x2
-	b.hs	.Lmemcpy
-	cbz	x3, .Lcopy_done
-	cmp	x2, #128
-	b.ls	.Lmemcpy
 	add	x4, x1, x2
 	add	x5, x0, x2
+	cmp	x2, #128
+	b.ls	.Lcopy0_128
+	sub	x3, x0, x1
+	cmp	x3, x2
+	b.hs	.Lcopy_long
+	cbz	x3, .Lcopy_done
 	// The last 16 bytes unaligned; then 64-byte blocks downward from the 16-aligned address
 	// below the destination end (which the last 16 bytes cover), the source end moved back by
 	// the same amount. x2 counts what is left below the block in q16-q19.
@@ -145,6 +150,7 @@ memmove:
 	str	q0, [x5, #-16]
 	subs	x2, x2, #64 + 64
 	b.ls	2f
+	.p2align 6
 1:	stp	q16, q17, [x6, #-32]
 	ldp	q16, q17, [x3, #-96]
 	stp	q18, q19, [x6, #-64]

@@ -1,6 +1,6 @@
 // memset.
 //
-// The fill byte is replicated into q0 (and x3 for the short classes). Up to 96 bytes each size
+// The fill byte is replicated into q0, or into x3 for the classes below 16 bytes. Up to 96 bytes each size
 // class is covered by a few possibly overlapping stores, with no byte loop above 3 bytes and no
 // branch on alignment. Above 96 bytes the first 16 bytes are stored unaligned and then 64 bytes
 // per iteration from the 16-aligned address below the start, ending with the last 64 bytes
@@ -18,12 +18,12 @@
 	.global memset
 	.type memset, %function
 memset:
-	dup	v0.16b, w1
 	add	x4, x0, x2
-	cmp	x2, #96
-	b.hi	.Lset_long
 	cmp	x2, #16
 	b.lo	.Lset0_15
+	dup	v0.16b, w1
+	cmp	x2, #96
+	b.hi	.Lset_long
 	// 16..96: 16 bytes at the start, then by bits 6 and 5 of n.
 	str	q0, [x0]
 	tbnz	w2, #6, .Lset64_96
@@ -41,7 +41,9 @@ memset:
 	ret
 
 .Lset0_15:
-	fmov	x3, d0
+	and	w3, w1, #255
+	mov	x5, #0x0101010101010101
+	mul	x3, x3, x5
 	tbz	x2, #3, 1f
 	// 8..15: the first and the last 8 bytes.
 	str	x3, [x0]
@@ -73,6 +75,9 @@ memset:
 .Lset_loop:
 	subs	x2, x2, #64
 	b.ls	2f
+	// Loops are kept inside one 64-byte block: an emulator chains translated blocks only
+	// within a page, and a loop across a page boundary would run several times slower there.
+	.p2align 6
 1:	stp	q0, q0, [x3]
 	stp	q0, q0, [x3, #32]
 	add	x3, x3, #64
@@ -98,11 +103,13 @@ memset:
 	cmp	x7, x8
 	b.hi	.Lset_loop
 	// 64-byte stores up to the boundary (the last may pass it; the bytes are zero either way).
+	.p2align 6
 1:	stp	q0, q0, [x3]
 	stp	q0, q0, [x3, #32]
 	add	x3, x3, #64
 	cmp	x3, x7
 	b.lo	1b
+	.p2align 5
 2:	dc	zva, x7
 	add	x7, x7, x6
 	cmp	x7, x8

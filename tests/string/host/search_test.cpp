@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "string/string_core.h"
+#include "string/two_way.h"
 
 namespace {
 
@@ -47,6 +48,46 @@ TEST(StringSearch, strstr_memmem_against_naive_on_two_letters) {
     for (auto &s : all_strings("ab", l)) needles.push_back(s);
   for (size_t l = 0; l <= 11; ++l)
     for (auto &s : all_strings("ab", l)) haystacks.push_back(s);
+  for (auto &n : needles)
+    for (auto &h : haystacks) {
+      const char *hs = h.c_str(), *ns = n.c_str();
+      ASSERT_EQ(kest::strstr(hs, ns), naive_strstr(hs, ns)) << "'" << h << "' '" << n << "'";
+      ASSERT_EQ(kest::memmem(hs, h.size(), ns, n.size()), naive_memmem(hs, h.size(), ns, n.size()))
+          << "'" << h << "' '" << n << "'";
+    }
+}
+
+TEST(StringSearch, two_way_search_against_naive_on_two_letters) {
+  // The two-way core on its own (strstr and memmem check the first candidates directly).
+  std::vector<std::string> needles, haystacks;
+  for (size_t l = 1; l <= 8; ++l)
+    for (auto &s : all_strings("ab", l)) needles.push_back(s);
+  for (size_t l = 0; l <= 12; ++l)
+    for (auto &s : all_strings("ab", l)) haystacks.push_back(s);
+  for (auto &n : needles)
+    for (auto &h : haystacks) {
+      auto hs = reinterpret_cast<const unsigned char *>(h.c_str());
+      auto ns = reinterpret_cast<const unsigned char *>(n.c_str());
+      const char *want = naive_strstr(h.c_str(), n.c_str());
+      const unsigned char *bounded = kest::two_way_search<unsigned char>(hs, hs + h.size(), true, ns, n.size());
+      ASSERT_EQ(reinterpret_cast<const char *>(bounded), want) << "'" << h << "' '" << n << "'";
+      // Terminated haystack, nothing known about its length.
+      const unsigned char *lazy = kest::two_way_search<unsigned char>(hs, hs, false, ns, n.size());
+      ASSERT_EQ(reinterpret_cast<const char *>(lazy), want) << "'" << h << "' '" << n << "'";
+    }
+}
+
+TEST(StringSearch, strstr_memmem_after_many_candidates) {
+  // A prefix full of candidates that fail at once uses up the direct checks, so the rest of the
+  // haystack goes through the two-way search.
+  std::string prefix;
+  for (int i = 0; i < 40; ++i) prefix += "ac";
+  for (int i = 0; i < 40; ++i) prefix += "bc";
+  std::vector<std::string> needles, haystacks;
+  for (size_t l = 5; l <= 7; ++l)
+    for (auto &s : all_strings("ab", l)) needles.push_back(s);
+  for (size_t l = 0; l <= 10; ++l)
+    for (auto &s : all_strings("ab", l)) haystacks.push_back(prefix + s);
   for (auto &n : needles)
     for (auto &h : haystacks) {
       const char *hs = h.c_str(), *ns = n.c_str();
