@@ -1,6 +1,7 @@
 // memmem: the first needle byte with memchr, short needles with a sliding window, longer ones with
-// the two-way search.
+// the candidate filter and, should that give up, the two-way search.
 #include "string/string_core.h"
+#include "string/candidate_filter.h"
 #include "string/two_way.h"
 
 namespace kest {
@@ -35,21 +36,10 @@ void *memmem(const void *hs, usize hl, const void *ns, usize nl) {
   if (!first || nl == 1) return const_cast<u8 *>(first);
   if (usize(end - first) < nl) return nullptr;
   if (nl <= 4) return const_cast<u8 *>(window_search(first, end, n, unsigned(nl)));
-  // The first candidates are checked directly, which for a short haystack is much cheaper than
-  // preparing the two-way search. The direct checks stop after a fixed amount of work, so the
-  // search as a whole stays linear.
-  const u8 *p = first;
-  for (usize work = 0; work < direct_search_work;) {
-    usize k = 1;
-    while (k < nl && p[k] == n[k]) ++k;
-    if (k == nl) return const_cast<u8 *>(p);
-    work += k + 16;
-    ++p;
-    if (usize(end - p) < nl) return nullptr;
-    p = static_cast<const u8 *>(memchr(p, n[0], usize(end - p) - nl + 1));
-    if (!p) return nullptr;
-  }
-  return const_cast<u8 *>(two_way_search<u8>(p, end, true, n, nl));
+  usize stretch = usize(end - first) < filter_stretch + nl ? usize(end - first) : filter_stretch + nl - 1;
+  filter_result r = filter_candidates(first, first + stretch, n, nl);
+  if (r.match || usize(end - r.resume) < nl) return const_cast<u8 *>(r.match);
+  return const_cast<u8 *>(two_way_search<u8>(r.resume, end, true, n, nl));
 }
 
 }  // namespace kest

@@ -1,5 +1,6 @@
 // strstr and strcasestr.
 #include "string/string_core.h"
+#include "string/candidate_filter.h"
 #include "string/two_way.h"
 
 namespace kest {
@@ -39,21 +40,13 @@ char *strstr(const char *hs, const char *ns) {
   usize l = 0;
   for (; n[l]; ++l)
     if (!h[l]) return nullptr;
-  // The first candidates are checked directly, which for a short haystack is much cheaper than
-  // preparing the two-way search. The direct checks stop after a fixed amount of work, so the
-  // search as a whole stays linear. A check reads the haystack only up to its first mismatch.
-  const u8 *known_end = h + l;
-  for (usize work = 0; work < direct_search_work;) {
-    usize k = 1;
-    while (k < l && h[k] == n[k]) ++k;
-    if (k == l) return reinterpret_cast<char *>(const_cast<u8 *>(h));
-    if (!h[k]) return nullptr;  // the haystack ends before a later window could
-    work += k + 16;
-    h = reinterpret_cast<const u8 *>(strchr(reinterpret_cast<const char *>(h + 1), n[0]));
-    if (!h) return nullptr;
-    known_end = h;
-  }
-  return reinterpret_cast<char *>(const_cast<u8 *>(two_way_search<u8>(h, known_end, false, n, l)));
+  // The first stretch of the haystack, measured ahead, goes through the candidate filter; the
+  // rest, if any, through the two-way search, which measures it lazily.
+  const u8 *end = static_cast<const u8 *>(memchr(h + l, 0, filter_stretch));
+  const u8 *known = end ? end : h + l + filter_stretch;
+  filter_result r = filter_candidates(h, known, n, l);
+  if (r.match || (end && usize(end - r.resume) < l)) return reinterpret_cast<char *>(const_cast<u8 *>(r.match));
+  return reinterpret_cast<char *>(const_cast<u8 *>(two_way_search<u8>(r.resume, known, end != nullptr, n, l)));
 }
 
 char *strcasestr(const char *h, const char *n) {

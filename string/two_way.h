@@ -7,10 +7,9 @@
 // match (mem); any other needle shifts by more than either half. The search is linear in the
 // haystack and uses a constant amount of stack.
 //
-// For bytes a bad-character step comes first: a 256-bit set of the needle's bytes and, for each
-// byte of the set, one plus the index of its last occurrence, look at the last element of the
-// window and skip as far as that element allows. The shift table is only read for bytes of the
-// set, so only their entries are written.
+// For bytes a bad-character step comes first: a table indexed by the last byte of the window
+// says how far the window can move before that byte could line up with its last occurrence in
+// the needle (the whole needle's length for a byte that does not occur in it).
 //
 // The haystack end is either known (memmem) or found lazily (strstr, wcsstr): the search looks for
 // the terminator only in steps of (l | 63) elements ahead of the window, so a long haystack is not
@@ -20,10 +19,6 @@
 #include "string/string_core.h"
 
 namespace kest {
-
-// How much direct checking of candidate positions strstr and memmem do before they prepare the
-// two-way search: about the cost of that preparation for a short needle.
-inline constexpr usize direct_search_work = 512;
 
 template <class T>
 struct two_way_elements;
@@ -74,12 +69,16 @@ void maximal_suffix(const T *n, usize l, bool reverse, usize &ms_out, usize &p_o
 template <class T>
 const T *two_way_search(const T *h, const T *known_end, bool end_is_final, const T *n, usize l) {
   using traits = two_way_elements<T>;
-  u64 set[4] = {};
-  usize shift[traits::has_shift_table ? 256 : 1];
+  // For bytes: how far the window may move when its last byte is c, that is the distance from
+  // the last occurrence of c in the needle to the needle's end, or l for a byte not in it. An
+  // entry of 0 says c is the needle's last byte. Entries saturate at 255: a shorter move is
+  // always safe, and only 0 means 0.
+  u8 skip[traits::has_shift_table ? 256 : 1];
   if constexpr (traits::has_shift_table) {
+    memset(skip, l < 255 ? int(l) : 255, sizeof skip);
     for (usize i = 0; i < l; ++i) {
-      set[n[i] >> 6] |= u64(1) << (n[i] & 63);
-      shift[n[i]] = i + 1;
+      usize d = l - 1 - i;
+      skip[n[i]] = d < 255 ? u8(d) : u8(255);
     }
   }
 
@@ -125,17 +124,18 @@ const T *two_way_search(const T *h, const T *known_end, bool end_is_final, const
     }
 
     if constexpr (traits::has_shift_table) {
-      T last = h[l - 1];
-      if (!((set[last >> 6] >> (last & 63)) & 1)) {
-        h += l;
-        mem = 0;
-        continue;
-      }
-      usize k = l - shift[last];
+      usize k = skip[h[l - 1]];
       if (k) {
         h += k > mem ? k : mem;
         mem = 0;
-        continue;
+        // Keep moving while whole windows are known to fit; most windows end here.
+        const T *last_start = z - l;
+        while (h <= last_start) {
+          k = skip[h[l - 1]];
+          if (!k) break;
+          h += k;
+        }
+        if (h > last_start) continue;
       }
     }
 

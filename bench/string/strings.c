@@ -2,7 +2,8 @@
  * with the pointers 16-byte aligned ("a") and misaligned ("u": the first pointer 1 byte past a
  * 16-byte boundary, the second 3 bytes past one).
  *
- * Output lines are "function.alignment.size<TAB>picoseconds-per-call". Every call is real: the
+ * Output lines are "function.alignment.size<TAB>picoseconds-per-call"; a function name as the
+ * argument restricts the run to that function. Every call is real: the
  * sizes and pointers pass through an empty asm statement, so the compiler can neither inline the
  * function nor hoist it out of the loop. */
 #define _GNU_SOURCE
@@ -72,6 +73,7 @@ static void report(const char *fn, int u, unsigned long n, unsigned long ns, uns
 #define MEASURE(fn, u, n, BODY)                                        \
   do {                                                                 \
     unsigned long it_ = iterations(n) / ROUNDS, best_ = ~0UL;          \
+    if (only && !same_name(only, fn)) break;                           \
     for (int r_ = 0; r_ < ROUNDS; r_++) {                              \
       unsigned long t0_ = bench_now_ns(), t_;                          \
       for (unsigned long i_ = 0; i_ < it_; i_++) {                     \
@@ -89,7 +91,14 @@ static void report(const char *fn, int u, unsigned long n, unsigned long ns, uns
     report(fn, u, n, best_, it_);                                      \
   } while (0)
 
-int main(void) {
+static int same_name(const char *a, const char *b) {
+  while (*a && *a == *b) a++, b++;
+  return *a == *b;
+}
+
+/* With an argument, only the function of that name is measured. */
+int main(int argc, char **argv) {
+  const char *only = argc > 1 ? argv[1] : 0;
   for (unsigned s = 0; s < NSIZES; s++) {
     unsigned long n = sizes[s];
     for (int u = 0; u < 2; u++) {

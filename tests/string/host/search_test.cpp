@@ -77,24 +77,29 @@ TEST(StringSearch, two_way_search_against_naive_on_two_letters) {
     }
 }
 
-TEST(StringSearch, strstr_memmem_after_many_candidates) {
-  // A prefix full of candidates that fail at once uses up the direct checks, so the rest of the
-  // haystack goes through the two-way search.
-  std::string prefix;
-  for (int i = 0; i < 40; ++i) prefix += "ac";
-  for (int i = 0; i < 40; ++i) prefix += "bc";
-  std::vector<std::string> needles, haystacks;
+TEST(StringSearch, strstr_memmem_past_the_filtered_stretch) {
+  // Prefixes that move the search on to the two-way part: one without candidates longer than the
+  // filtered stretch, one where every window is a candidate that fails (the filter gives up), and
+  // one full of candidates that fail at once.
+  std::string acbc;
+  for (int i = 0; i < 40; ++i) acbc += "ac";
+  for (int i = 0; i < 40; ++i) acbc += "bc";
+  const std::string prefixes[] = {std::string(300, 'c'), std::string(100, 'a') + "c", std::string(100, 'b') + "c",
+                                  acbc};
+  std::vector<std::string> needles, tails;
   for (size_t l = 5; l <= 7; ++l)
     for (auto &s : all_strings("ab", l)) needles.push_back(s);
-  for (size_t l = 0; l <= 10; ++l)
-    for (auto &s : all_strings("ab", l)) haystacks.push_back(prefix + s);
-  for (auto &n : needles)
-    for (auto &h : haystacks) {
-      const char *hs = h.c_str(), *ns = n.c_str();
-      ASSERT_EQ(kest::strstr(hs, ns), naive_strstr(hs, ns)) << "'" << h << "' '" << n << "'";
-      ASSERT_EQ(kest::memmem(hs, h.size(), ns, n.size()), naive_memmem(hs, h.size(), ns, n.size()))
-          << "'" << h << "' '" << n << "'";
-    }
+  for (size_t l = 0; l <= 8; ++l)
+    for (auto &s : all_strings("ab", l)) tails.push_back(s);
+  for (auto &prefix : prefixes)
+    for (auto &n : needles)
+      for (auto &t : tails) {
+        std::string h = prefix + t;
+        const char *hs = h.c_str(), *ns = n.c_str();
+        ASSERT_EQ(kest::strstr(hs, ns), naive_strstr(hs, ns)) << "'" << h << "' '" << n << "'";
+        ASSERT_EQ(kest::memmem(hs, h.size(), ns, n.size()), naive_memmem(hs, h.size(), ns, n.size()))
+            << "'" << h << "' '" << n << "'";
+      }
 }
 
 TEST(StringSearch, strstr_memmem_against_naive_on_three_letters) {
