@@ -9,17 +9,14 @@
 // Every read lies inside [h, z), the part of the haystack known to exist. The comparisons are
 // counted: when they cost more than a few times the bytes passed over (a needle and haystack full
 // of repeats), the filter gives up and the caller continues with the two-way search, which is
-// linear whatever the input. The callers also hand over to the two-way search after the first
-// few hundred bytes: its preparation costs about that much, and its bad-character steps then
-// move faster than the filter does.
+// linear whatever the input. (On ordinary text the filter is the faster of the two: its blocks
+// are independent, while each bad-character step of the two-way search waits for the previous
+// one.)
 #pragma once
 
 #include "string/string_core.h"
 
 namespace kest {
-
-// How many windows strstr and memmem filter before they turn to the two-way search.
-inline constexpr usize filter_stretch = 256;
 
 struct filter_result {
   const u8 *match;   // the first match, or null

@@ -36,17 +36,30 @@ char *strstr(const char *hs, const char *ns) {
   if (!n[2]) return reinterpret_cast<char *>(const_cast<u8 *>(window_search(h, n, 2)));
   if (!n[3]) return reinterpret_cast<char *>(const_cast<u8 *>(window_search(h, n, 3)));
   if (!n[4]) return reinterpret_cast<char *>(const_cast<u8 *>(window_search(h, n, 4)));
-  // The needle's length, walking the haystack beside it: a haystack that ends first cannot hold it.
+  // The needle's length, walking the haystack beside it: a haystack that ends first cannot hold
+  // it, and one that matches all the way holds it right here.
   usize l = 0;
-  for (; n[l]; ++l)
+  unsigned differ = 0;
+  for (; n[l]; ++l) {
     if (!h[l]) return nullptr;
-  // The first stretch of the haystack, measured ahead, goes through the candidate filter; the
-  // rest, if any, through the two-way search, which measures it lazily.
-  const u8 *end = static_cast<const u8 *>(memchr(h + l, 0, filter_stretch));
-  const u8 *known = end ? end : h + l + filter_stretch;
-  filter_result r = filter_candidates(h, known, n, l);
-  if (r.match || (end && usize(end - r.resume) < l)) return reinterpret_cast<char *>(const_cast<u8 *>(r.match));
-  return reinterpret_cast<char *>(const_cast<u8 *>(two_way_search<u8>(r.resume, known, end != nullptr, n, l)));
+    differ |= h[l] ^ n[l];
+  }
+  if (!differ) return reinterpret_cast<char *>(const_cast<u8 *>(h));
+  // The haystack is measured ahead of the windows in growing stretches (so that a long haystack
+  // is not measured far beyond an early match), and each stretch goes through the candidate
+  // filter; should the filter give up, the two-way search takes over.
+  const u8 *z = h + l;
+  for (usize stretch = 256;; stretch = stretch < 65536 ? 2 * stretch : stretch) {
+    const u8 *end = static_cast<const u8 *>(memchr(z, 0, stretch));
+    const u8 *known = end ? end : z + stretch;
+    filter_result r = filter_candidates(h, known, n, l);
+    if (r.match) return reinterpret_cast<char *>(const_cast<u8 *>(r.match));
+    h = r.resume;
+    if (usize(known - h) >= l)
+      return reinterpret_cast<char *>(const_cast<u8 *>(two_way_search<u8>(h, known, end != nullptr, n, l)));
+    if (end) return nullptr;
+    z = known;
+  }
 }
 
 char *strcasestr(const char *h, const char *n) {

@@ -128,8 +128,23 @@ const T *two_way_search(const T *h, const T *known_end, bool end_is_final, const
       if (k) {
         h += k > mem ? k : mem;
         mem = 0;
-        // Keep moving while whole windows are known to fit; most windows end here.
+        // Keep moving while whole windows are known to fit; most windows end here. Four moves
+        // at a time without a test in between: a move of 0 leaves h on a window whose last byte
+        // is the needle's, and every later move is 0 too, so testing the last one suffices. No
+        // move is longer than max_skip.
         const T *last_start = z - l;
+        const usize max_skip = l < 255 ? l : 255;
+        if (usize(last_start - h) >= 3 * max_skip && h <= last_start) {
+          const T *last_unrolled = last_start - 3 * max_skip;
+          while (h <= last_unrolled) {
+            h += skip[h[l - 1]];
+            h += skip[h[l - 1]];
+            h += skip[h[l - 1]];
+            k = skip[h[l - 1]];
+            if (!k) break;
+            h += k;
+          }
+        }
         while (h <= last_start) {
           k = skip[h[l - 1]];
           if (!k) break;

@@ -2,8 +2,8 @@
  * with the pointers 16-byte aligned ("a") and misaligned ("u": the first pointer 1 byte past a
  * 16-byte boundary, the second 3 bytes past one).
  *
- * Output lines are "function.alignment.size<TAB>picoseconds-per-call"; a function name as the
- * argument restricts the run to that function. Every call is real: the
+ * Output lines are "function.alignment.size<TAB>picoseconds-per-call" (see main for the optional
+ * arguments). Every call is real: the
  * sizes and pointers pass through an empty asm statement, so the compiler can neither inline the
  * function nor hoist it out of the loop. */
 #define _GNU_SOURCE
@@ -73,8 +73,14 @@ static void report(const char *fn, int u, unsigned long n, unsigned long ns, uns
 #define MEASURE(fn, u, n, BODY)                                        \
   do {                                                                 \
     unsigned long it_ = iterations(n) / ROUNDS, best_ = ~0UL;          \
+    int rounds_ = ROUNDS;                                              \
     if (only && !same_name(only, fn)) break;                           \
-    for (int r_ = 0; r_ < ROUNDS; r_++) {                              \
+    if (only_size && only_size != (n)) break;                          \
+    if (fixed_calls >= 0) {                                            \
+      it_ = (unsigned long)fixed_calls;                                \
+      rounds_ = 1;                                                     \
+    }                                                                  \
+    for (int r_ = 0; r_ < rounds_; r_++) {                             \
       unsigned long t0_ = bench_now_ns(), t_;                          \
       for (unsigned long i_ = 0; i_ < it_; i_++) {                     \
         char *a = a0, *b = b0;                                         \
@@ -96,9 +102,20 @@ static int same_name(const char *a, const char *b) {
   return *a == *b;
 }
 
-/* With an argument, only the function of that name is measured. */
+static unsigned long parse_number(const char *s) {
+  unsigned long v = 0;
+  while (*s >= '0' && *s <= '9') v = v * 10 + (unsigned long)(*s++ - '0');
+  return v;
+}
+
+/* Arguments, all optional: a function name ("all" for every one), a size (0 for every one), and
+ * a number of calls. With the number of calls the program makes exactly that many calls of each
+ * selected case, untimed: running it with N and with 0 under an instruction counter gives the
+ * instructions per call. */
 int main(int argc, char **argv) {
-  const char *only = argc > 1 ? argv[1] : 0;
+  const char *only = argc > 1 && !same_name(argv[1], "all") ? argv[1] : 0;
+  unsigned long only_size = argc > 2 ? parse_number(argv[2]) : 0;
+  long fixed_calls = argc > 3 ? (long)parse_number(argv[3]) : -1;
   for (unsigned s = 0; s < NSIZES; s++) {
     unsigned long n = sizes[s];
     for (int u = 0; u < 2; u++) {
