@@ -36,7 +36,8 @@ void *memmem(const void *hs, usize hl, const void *ns, usize nl) {
   if (!first || nl == 1) return const_cast<u8 *>(first);
   if (usize(end - first) < nl) return nullptr;
   if (nl <= 4) return const_cast<u8 *>(window_search(first, end, n, unsigned(nl)));
-  filter_result r = filter_candidates(first, end, n, nl);
+  if (!memcmp(first, n, nl)) return const_cast<u8 *>(first);
+  filter_result r = filter_candidates(first + 1, end, n, nl);
   if (r.match || usize(end - r.resume) < nl) return const_cast<u8 *>(r.match);
   return const_cast<u8 *>(two_way_search<u8>(r.resume, end, true, n, nl));
 }
