@@ -38,7 +38,7 @@ int compare_aligned(const u8 *a, const u8 *b, usize n) {
   const u8 *bp = b - K;
   u64 b0 = 0;
   if constexpr (K != 0) b0 = load_aligned_word(bp);
-  for (;;) {
+  for (unsigned careful = 0;; ++careful) {
     // The careful step: 8 bytes, or fewer at the end.
     u64 x = load_aligned_word(a), y;
     if constexpr (K == 0) {
@@ -59,6 +59,8 @@ int compare_aligned(const u8 *a, const u8 *b, usize n) {
     a += 8;
     bp += 8;
     if (Bounded) n -= 8;
+    // Short strings end within the first careful steps, before the fast run's set-up.
+    if (careful < 2) continue;
 
     // The fast run: 16-byte steps whose reads stay inside the current pages, those of a and of
     // the right word at bp (which holds bytes up to the terminator at least). For K != 0 a step
@@ -102,10 +104,47 @@ int compare_aligned(const u8 *a, const u8 *b, usize n) {
   }
 }
 
+// Both strings at the same address modulo 16 (a 8-aligned): from a 16-byte boundary on, both are
+// read in whole aligned 16-byte blocks. Such a block never crosses a page, so no block reaches a
+// page that the strings (or, with Bounded, the first n bytes) do not, and no page count is needed.
+template <bool Bounded>
+int compare_aligned16(const u8 *a, const u8 *b, usize n) {
+  if (uptr(a) & 8) {
+    u64 x = load_aligned_word(a), y = load_aligned_word(b);
+    u64 s = syndrome(x, y);
+    if (Bounded && n < 8) s &= low_bytes(unsigned(n));
+    if (s) return syndrome_difference(x, y, s);
+    if (Bounded && n <= 8) return 0;
+    a += 8;
+    b += 8;
+    if (Bounded) n -= 8;
+  }
+  for (;;) {
+    u64 x0 = load_aligned_word(a), x1 = load_aligned_word(a + 8);
+    u64 y0 = load_aligned_word(b), y1 = load_aligned_word(b + 8);
+    u64 s0 = syndrome(x0, y0), s1 = syndrome(x1, y1);
+    if (Bounded && n < 16) {
+      if (n < 8) {
+        s0 &= low_bytes(unsigned(n));
+        s1 = 0;
+      } else {
+        s1 &= low_bytes(unsigned(n - 8));
+      }
+    }
+    if (s0 | s1) return s0 ? syndrome_difference(x0, y0, s0) : syndrome_difference(x1, y1, s1);
+    if (Bounded && n <= 16) return 0;
+    a += 16;
+    b += 16;
+    if (Bounded) n -= 16;
+  }
+}
+
 template <bool Bounded>
 int compare_from_aligned(const u8 *a, const u8 *b, usize n) {
+  // Equal alignment first, without the jump table (an indirect branch).
+  if (!((uptr(a) ^ uptr(b)) & 15)) return compare_aligned16<Bounded>(a, b, n);
+  if (!(uptr(b) & 7)) return compare_aligned<0, Bounded>(a, b, n);
   switch (uptr(b) & 7) {
-    case 0: return compare_aligned<0, Bounded>(a, b, n);
     case 1: return compare_aligned<1, Bounded>(a, b, n);
     case 2: return compare_aligned<2, Bounded>(a, b, n);
     case 3: return compare_aligned<3, Bounded>(a, b, n);

@@ -86,8 +86,10 @@ memcpy:
 
 .Lcopy_long:
 	// The first 16 bytes unaligned; then from the 16-aligned address below dst, with the source
-	// moved back by the same amount, 64-byte blocks starting 16 bytes in. x6/x3 walk the aligned
-	// destination and the matching source; x2 counts what is left after the block in q16-q19.
+	// moved back by the same amount, 64-byte blocks starting 16 bytes in. x6 points 48 bytes
+	// into the destination block in q16-q19, x3 112 bytes into the source block after it (the
+	// second half of each block moves with post-indexing); x2 counts what is left after the
+	// block in hand.
 	ldr	q0, [x1]
 	and	x7, x0, #15
 	bic	x6, x0, #15
@@ -96,25 +98,25 @@ memcpy:
 	ldp	q16, q17, [x3, #16]
 	ldp	q18, q19, [x3, #48]
 	str	q0, [x0]
+	add	x6, x6, #48
+	add	x3, x3, #112
 	subs	x2, x2, #80 + 64
 	b.ls	2f
 	// Loops are kept inside one 64-byte block: an emulator chains translated blocks only
 	// within a page, and a loop across a page boundary would run several times slower there.
 	.p2align 6
-1:	stp	q16, q17, [x6, #16]
-	ldp	q16, q17, [x3, #80]
-	stp	q18, q19, [x6, #48]
-	ldp	q18, q19, [x3, #112]
-	add	x3, x3, #64
-	add	x6, x6, #64
+1:	stp	q16, q17, [x6, #-32]
+	ldp	q16, q17, [x3, #-32]
+	stp	q18, q19, [x6], #64
+	ldp	q18, q19, [x3], #64
 	subs	x2, x2, #64
 	b.hi	1b
 	// At most 64 bytes follow the block in hand: load the last 64 bytes of the source before
 	// storing that block, then store them ending at the end (they may overlap the block).
 2:	ldp	q0, q1, [x4, #-64]
 	ldp	q2, q3, [x4, #-32]
-	stp	q16, q17, [x6, #16]
-	stp	q18, q19, [x6, #48]
+	stp	q16, q17, [x6, #-32]
+	stp	q18, q19, [x6]
 	stp	q0, q1, [x5, #-64]
 	stp	q2, q3, [x5, #-32]
 	ret
@@ -148,15 +150,16 @@ memmove:
 	ldp	q16, q17, [x3, #-32]
 	ldp	q18, q19, [x3, #-64]
 	str	q0, [x5, #-16]
+	// From here x3 points 64 bytes below the source block in hand: the next block lies just
+	// below it, and pre-indexing moves both pointers down.
+	sub	x3, x3, #64
 	subs	x2, x2, #64 + 64
 	b.ls	2f
 	.p2align 6
 1:	stp	q16, q17, [x6, #-32]
-	ldp	q16, q17, [x3, #-96]
-	stp	q18, q19, [x6, #-64]
-	ldp	q18, q19, [x3, #-128]
-	sub	x3, x3, #64
-	sub	x6, x6, #64
+	ldp	q16, q17, [x3, #-32]
+	stp	q18, q19, [x6, #-64]!
+	ldp	q18, q19, [x3, #-64]!
 	subs	x2, x2, #64
 	b.hi	1b
 	// At most 64 bytes lie below the block in hand: load the first 64 bytes of the source

@@ -78,9 +78,8 @@ memset:
 	// Loops are kept inside one 64-byte block: an emulator chains translated blocks only
 	// within a page, and a loop across a page boundary would run several times slower there.
 	.p2align 6
-1:	stp	q0, q0, [x3]
-	stp	q0, q0, [x3, #32]
-	add	x3, x3, #64
+1:	stp	q0, q0, [x3, #32]
+	stp	q0, q0, [x3], #64
 	subs	x2, x2, #64
 	b.hi	1b
 2:	stp	q0, q0, [x4, #-64]
@@ -104,9 +103,8 @@ memset:
 	b.hi	.Lset_loop
 	// 64-byte stores up to the boundary (the last may pass it; the bytes are zero either way).
 	.p2align 6
-1:	stp	q0, q0, [x3]
-	stp	q0, q0, [x3, #32]
-	add	x3, x3, #64
+1:	stp	q0, q0, [x3, #32]
+	stp	q0, q0, [x3], #64
 	cmp	x3, x7
 	b.lo	1b
 	.p2align 5
