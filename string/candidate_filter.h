@@ -41,7 +41,8 @@ inline bool check_marked(const u8 *p, u64 m, const u8 *n, usize l, usize &work, 
   return false;
 }
 
-inline filter_result filter_candidates(const u8 *h, const u8 *z, const u8 *n, usize l) {
+__attribute__((noinline)) KEST_PAGE_SAFE(1024) inline filter_result filter_candidates(const u8 *h, const u8 *z,
+                                                                                     const u8 *n, usize l) {
   const u64 first = repeat_byte(n[0]), last = repeat_byte(n[l - 1]);
   const u8 *const start = h, *const last_window = z - l;
   usize work = 0;

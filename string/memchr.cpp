@@ -4,7 +4,7 @@
 namespace kest {
 
 // Only aligned words that hold at least one byte of the range are read.
-void *memchr(const void *src, int c, usize n) {
+KEST_PAGE_SAFE(512) void *memchr(const void *src, int c, usize n) {
   if (n == 0) return nullptr;
   // No object reaches 2^62 bytes: a larger bound (strnlen with SIZE_MAX) cannot be reached before
   // the byte is found, so clamping it keeps the counts below from wrapping.
@@ -64,7 +64,7 @@ usize strnlen(const char *s, usize max) {
 
 #ifndef KEST_HOST_TEST
 extern "C" {
-KEST_EXPORT KEST_STRING_SHELL void *memchr(const void *s, int c, size_t n) { return kest::memchr(s, c, n); }
-KEST_EXPORT KEST_STRING_SHELL size_t strnlen(const char *s, size_t max) { return kest::strnlen(s, max); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) void *memchr(const void *s, int c, size_t n) { return kest::memchr(s, c, n); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) size_t strnlen(const char *s, size_t max) { return kest::strnlen(s, max); }
 }
 #endif

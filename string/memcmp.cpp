@@ -14,7 +14,7 @@ inline int first_difference(u64 u, u64 v) {
 
 }  // namespace
 
-int memcmp(const void *a, const void *b, usize n) {
+KEST_PAGE_SAFE(1024) int memcmp(const void *a, const void *b, usize n) {
   const u8 *x = static_cast<const u8 *>(a), *y = static_cast<const u8 *>(b);
   if (n < 8) {
     if (n >= 4) {
@@ -63,7 +63,7 @@ int memcmp(const void *a, const void *b, usize n) {
 }  // namespace kest
 
 #ifndef KEST_HOST_TEST
-extern "C" KEST_EXPORT KEST_STRING_SHELL int memcmp(const void *a, const void *b, size_t n) {
+extern "C" KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(1024) int memcmp(const void *a, const void *b, size_t n) {
   return kest::memcmp(a, b, n);
 }
 KEST_ALIAS(memcmp, bcmp);

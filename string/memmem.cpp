@@ -45,7 +45,7 @@ void *memmem(const void *hs, usize hl, const void *ns, usize nl) {
 }  // namespace kest
 
 #ifndef KEST_HOST_TEST
-extern "C" KEST_EXPORT KEST_STRING_SHELL void *memmem(const void *h, size_t hl, const void *n, size_t nl) {
+extern "C" KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) void *memmem(const void *h, size_t hl, const void *n, size_t nl) {
   return kest::memmem(h, hl, n, nl);
 }
 #endif

@@ -27,7 +27,7 @@ inline void store_low_bytes(char *d, u64 v, usize len) {
 
 }  // namespace
 
-char *stpcpy(char *__restrict d, const char *__restrict s) {
+KEST_PAGE_SAFE(512) char *stpcpy(char *__restrict d, const char *__restrict s) {
   const char *p = reinterpret_cast<const char *>(align_down(uptr(s), 8));
   unsigned off = unsigned(uptr(s) & 7);
   u64 w = load_aligned_word(p);
@@ -81,8 +81,8 @@ char *strcat(char *__restrict d, const char *__restrict s) {
 
 #ifndef KEST_HOST_TEST
 extern "C" {
-KEST_EXPORT KEST_STRING_SHELL char *stpcpy(char *__restrict d, const char *__restrict s) { return kest::stpcpy(d, s); }
-KEST_EXPORT KEST_STRING_SHELL char *strcpy(char *__restrict d, const char *__restrict s) { return kest::strcpy(d, s); }
-KEST_EXPORT KEST_STRING_SHELL char *strcat(char *__restrict d, const char *__restrict s) { return kest::strcat(d, s); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) char *stpcpy(char *__restrict d, const char *__restrict s) { return kest::stpcpy(d, s); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) char *strcpy(char *__restrict d, const char *__restrict s) { return kest::strcpy(d, s); }
+KEST_EXPORT char *strcat(char *__restrict d, const char *__restrict s) { return kest::strcat(d, s); }
 }
 #endif

@@ -4,7 +4,7 @@
 
 namespace kest {
 
-char *strchrnul(const char *s, int c) {
+KEST_PAGE_SAFE(512) char *strchrnul(const char *s, int c) {
   const u8 ch = u8(c);
   if (ch == 0) return const_cast<char *>(s) + strlen(s);
   const u64 pattern = repeat_byte(ch);
@@ -44,8 +44,8 @@ char *strchr(const char *s, int c) {
 
 #ifndef KEST_HOST_TEST
 extern "C" {
-KEST_EXPORT KEST_STRING_SHELL char *strchrnul(const char *s, int c) { return kest::strchrnul(s, c); }
-KEST_EXPORT KEST_STRING_SHELL char *strchr(const char *s, int c) { return kest::strchr(s, c); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) char *strchrnul(const char *s, int c) { return kest::strchrnul(s, c); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) char *strchr(const char *s, int c) { return kest::strchr(s, c); }
 }
 KEST_ALIAS(strchr, index);
 #endif

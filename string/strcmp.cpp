@@ -31,7 +31,7 @@ inline usize page_room(const void *p) { return 4096 - (uptr(p) & 4095); }
 // The comparison once a is 8-aligned and b = a + k (mod 8). With Bounded, at most n (> 0) bytes
 // are compared; a word is read only if it holds a byte below that bound.
 template <unsigned K, bool Bounded>
-int compare_aligned(const u8 *a, const u8 *b, usize n) {
+__attribute__((noinline)) KEST_PAGE_SAFE(512) int compare_aligned(const u8 *a, const u8 *b, usize n) {
   constexpr unsigned sh = 8 * K;
   // Right-hand words: with K = 0 the word at b itself; otherwise the aligned word holding b (b0,
   // whose bytes from K on are the next 8 - K bytes) and the words after it.
@@ -108,7 +108,7 @@ int compare_aligned(const u8 *a, const u8 *b, usize n) {
 // read in whole aligned 16-byte blocks. Such a block never crosses a page, so no block reaches a
 // page that the strings (or, with Bounded, the first n bytes) do not, and no page count is needed.
 template <bool Bounded>
-int compare_aligned16(const u8 *a, const u8 *b, usize n) {
+__attribute__((noinline)) KEST_PAGE_SAFE(512) int compare_aligned16(const u8 *a, const u8 *b, usize n) {
   if (uptr(a) & 8) {
     u64 x = load_aligned_word(a), y = load_aligned_word(b);
     u64 s = syndrome(x, y);

@@ -27,6 +27,13 @@
 // Marks an exported shell: the cores it calls are inlined into it.
 #define KEST_STRING_SHELL __attribute__((flatten))
 
+// Functions with hot loops are aligned to a power of two no smaller than their code, so that no
+// link places one across a 4 KiB boundary. On hardware this costs only padding; under the
+// emulator that runs the tests and benchmarks, which chains translated blocks only within a
+// page, a loop across a page boundary runs several times slower. The string/layout test checks
+// that each of these functions still fits its alignment.
+#define KEST_PAGE_SAFE(n) __attribute__((aligned(n)))
+
 namespace kest {
 
 // ---- Word-at-a-time scanning -------------------------------------------------------------------

@@ -3,7 +3,7 @@
 
 namespace kest {
 
-usize strlen(const char *s) {
+KEST_PAGE_SAFE(256) usize strlen(const char *s) {
   // The aligned word holding s; its bytes before s read as 0xff so that they cannot match (a zero
   // there could also raise a false alarm in the bytes after it).
   const char *p = reinterpret_cast<const char *>(align_down(uptr(s), 8));
@@ -31,5 +31,5 @@ usize strlen(const char *s) {
 }  // namespace kest
 
 #ifndef KEST_HOST_TEST
-extern "C" KEST_EXPORT KEST_STRING_SHELL size_t strlen(const char *s) { return kest::strlen(s); }
+extern "C" KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(256) size_t strlen(const char *s) { return kest::strlen(s); }
 #endif

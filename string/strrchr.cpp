@@ -6,7 +6,7 @@ namespace kest {
 // Backward, the exact zero-byte test is needed: the highest marked byte is the answer, and the
 // cheap test can mark bytes above a true match. Only aligned words holding at least one byte of
 // the range are read.
-void *memrchr(const void *src, int c, usize n) {
+KEST_PAGE_SAFE(256) void *memrchr(const void *src, int c, usize n) {
   if (n == 0) return nullptr;
   const u8 *s = static_cast<const u8 *>(src);
   const u64 pattern = repeat_byte(u8(c));
@@ -32,8 +32,8 @@ char *strrchr(const char *s, int c) { return static_cast<char *>(memrchr(s, c, s
 
 #ifndef KEST_HOST_TEST
 extern "C" {
-KEST_EXPORT KEST_STRING_SHELL void *memrchr(const void *s, int c, size_t n) { return kest::memrchr(s, c, n); }
-KEST_EXPORT KEST_STRING_SHELL char *strrchr(const char *s, int c) { return kest::strrchr(s, c); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(256) void *memrchr(const void *s, int c, size_t n) { return kest::memrchr(s, c, n); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) char *strrchr(const char *s, int c) { return kest::strrchr(s, c); }
 }
 KEST_ALIAS(strrchr, rindex);
 #endif

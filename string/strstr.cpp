@@ -74,7 +74,7 @@ char *strcasestr(const char *h, const char *n) {
 
 #ifndef KEST_HOST_TEST
 extern "C" {
-KEST_EXPORT KEST_STRING_SHELL char *strstr(const char *h, const char *n) { return kest::strstr(h, n); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(1024) char *strstr(const char *h, const char *n) { return kest::strstr(h, n); }
 KEST_EXPORT KEST_STRING_SHELL char *strcasestr(const char *h, const char *n) { return kest::strcasestr(h, n); }
 }
 #endif

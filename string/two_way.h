@@ -67,7 +67,8 @@ void maximal_suffix(const T *n, usize l, bool reverse, usize &ms_out, usize &p_o
 // at least the elements below it; end_is_final: it is the end of the haystack (memmem), otherwise
 // the haystack ends at its first zero element, at or after known_end.
 template <class T>
-const T *two_way_search(const T *h, const T *known_end, bool end_is_final, const T *n, usize l) {
+__attribute__((noinline)) KEST_PAGE_SAFE(2048) const T *two_way_search(const T *h, const T *known_end, bool end_is_final,
+                                                                  const T *n, usize l) {
   using traits = two_way_elements<T>;
   // For bytes: how far the window may move when its last byte is c, that is the distance from
   // the last occurrence of c in the needle to the needle's end, or l for a byte not in it. An

@@ -12,8 +12,10 @@
 //
 // Registers: x0 dst (returned), x1 src, x2 n; x4 src end, x5 dst end.
 
+	// Aligned to 512, more than the code's size, so that no link places it across a 4 KiB
+	// boundary (see KEST_PAGE_SAFE in string/string_core.h).
 	.section .text.memcpy, "ax", %progbits
-	.p2align 6
+	.p2align 9
 	.global memcpy
 	.type memcpy, %function
 memcpy:

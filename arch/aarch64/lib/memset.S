@@ -13,8 +13,10 @@
 //
 // Registers: x0 dst (returned), w1 c, x2 n; x4 dst end.
 
+	// Aligned to 512, more than the code's size, so that no link places it across a 4 KiB
+	// boundary (see KEST_PAGE_SAFE in string/string_core.h).
 	.section .text.memset, "ax", %progbits
-	.p2align 6
+	.p2align 9
 	.global memset
 	.type memset, %function
 memset:
