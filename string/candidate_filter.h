@@ -59,6 +59,22 @@ __attribute__((noinline)) KEST_PAGE_SAFE(1024) inline filter_result filter_candi
     }
     p += 16;
   }
+  // Fewer than sixteen windows are left: blocks of eight, the last one ending at the last window
+  // (its windows before p were examined already and are masked off).
+  if (isize(last_window - h) >= 7) {
+    while (p <= last_window) {
+      const u8 *q = p;
+      u64 keep = ~u64(0);
+      if (isize(last_window - p) < 7) {
+        q = last_window - 7;
+        keep = ~low_bytes(unsigned(p - q));
+      }
+      u64 m = zero_byte_mask(load_word(q) ^ first) & zero_byte_mask(load_word(q + l - 1) ^ last) & keep;
+      if (m && check_marked(q, m, n, l, work, &found)) return {found, nullptr};
+      p = q + 8;
+    }
+    return {nullptr, p};
+  }
   for (; p <= last_window; ++p)
     if (*p == n[0] && p[l - 1] == n[l - 1] && !memcmp(p + 1, n + 1, l - 2)) return {p, nullptr};
   return {nullptr, p};

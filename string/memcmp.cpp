@@ -1,4 +1,4 @@
-// memcmp and bcmp: 16 bytes per step with unaligned loads that stay inside both blocks; the
+// memcmp and bcmp: 32 bytes per step with unaligned loads that stay inside both blocks; the
 // result is the difference of the first unequal bytes.
 #include "string/string_core.h"
 
@@ -10,6 +10,22 @@ namespace {
 inline int first_difference(u64 u, u64 v) {
   unsigned shift = unsigned(__builtin_ctzll(u ^ v)) & ~7u;
   return int((u >> shift) & 0xff) - int((v >> shift) & 0xff);
+}
+
+// The result for two blocks known to differ within 32 bytes from x and y, read again word by
+// word: out of line, it runs once per call.
+__attribute__((noinline, cold)) int difference_within32(const u8 *x, const u8 *y) {
+  for (;; x += 8, y += 8) {
+    u64 u = load_word(x), v = load_word(y);
+    if (u != v) return first_difference(u, v);
+  }
+}
+
+// Whether the 32 bytes at x and y differ.
+inline bool differ32(const u8 *x, const u8 *y) {
+  u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(x + 8), v1 = load_word(y + 8);
+  u64 u2 = load_word(x + 16), v2 = load_word(y + 16), u3 = load_word(x + 24), v3 = load_word(y + 24);
+  return (u0 ^ v0) | (u1 ^ v1) | (u2 ^ v2) | (u3 ^ v3);
 }
 
 }  // namespace
@@ -46,18 +62,15 @@ KEST_PAGE_SAFE(1024) int memcmp(const void *a, const void *b, usize n) {
     if (u1 != v1) return first_difference(u1, v1);
     return u2 != v2 ? first_difference(u2, v2) : first_difference(u3, v3);
   }
-  // One test per 16 bytes; which word differs is sorted out only once they do.
+  // One test per 32 bytes; which word differs is sorted out only once one does.
   do {
-    u64 u0 = load_word(x), v0 = load_word(y), u1 = load_word(x + 8), v1 = load_word(y + 8);
-    if ((u0 ^ v0) | (u1 ^ v1)) return u0 != v0 ? first_difference(u0, v0) : first_difference(u1, v1);
-    x += 16;
-    y += 16;
-    n -= 16;
-  } while (n > 16);
-  // 1..16 bytes left: the last 16 (overlapping bytes already found equal).
-  u64 u0 = load_word(xe - 16), v0 = load_word(ye - 16), u1 = load_word(xe - 8), v1 = load_word(ye - 8);
-  if ((u0 ^ v0) | (u1 ^ v1)) return u0 != v0 ? first_difference(u0, v0) : first_difference(u1, v1);
-  return 0;
+    if (differ32(x, y)) return difference_within32(x, y);
+    x += 32;
+    y += 32;
+    n -= 32;
+  } while (n > 32);
+  // 1..32 bytes left: the last 32 (overlapping bytes already found equal).
+  return differ32(xe - 32, ye - 32) ? difference_within32(xe - 32, ye - 32) : 0;
 }
 
 }  // namespace kest

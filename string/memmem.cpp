@@ -32,14 +32,16 @@ void *memmem(const void *hs, usize hl, const void *ns, usize nl) {
   if (nl == 0) return const_cast<u8 *>(h);
   if (hl < nl) return nullptr;
   const u8 *end = h + hl;
+  if (nl >= 5) {
+    // The filter looks for the first byte itself, together with the last.
+    filter_result r = filter_candidates(h, end, n, nl);
+    if (r.match || usize(end - r.resume) < nl) return const_cast<u8 *>(r.match);
+    return const_cast<u8 *>(two_way_search<u8>(r.resume, end, true, n, nl));
+  }
   const u8 *first = static_cast<const u8 *>(memchr(h, n[0], hl));
   if (!first || nl == 1) return const_cast<u8 *>(first);
   if (usize(end - first) < nl) return nullptr;
-  if (nl <= 4) return const_cast<u8 *>(window_search(first, end, n, unsigned(nl)));
-  if (!memcmp(first, n, nl)) return const_cast<u8 *>(first);
-  filter_result r = filter_candidates(first + 1, end, n, nl);
-  if (r.match || usize(end - r.resume) < nl) return const_cast<u8 *>(r.match);
-  return const_cast<u8 *>(two_way_search<u8>(r.resume, end, true, n, nl));
+  return const_cast<u8 *>(window_search(first, end, n, unsigned(nl)));
 }
 
 }  // namespace kest
