@@ -139,20 +139,18 @@ __attribute__((noinline)) KEST_PAGE_SAFE(512) int compare_aligned16(const u8 *a,
   }
 }
 
+// The alignment difference picks the loop through three bit tests rather than a jump table,
+// whose indirect branch an emulator resolves much more slowly than direct ones.
 template <bool Bounded>
-int compare_from_aligned(const u8 *a, const u8 *b, usize n) {
-  // Equal alignment first, without the jump table (an indirect branch).
+inline int compare_from_aligned(const u8 *a, const u8 *b, usize n) {
   if (!((uptr(a) ^ uptr(b)) & 15)) return compare_aligned16<Bounded>(a, b, n);
-  if (!(uptr(b) & 7)) return compare_aligned<0, Bounded>(a, b, n);
-  switch (uptr(b) & 7) {
-    case 1: return compare_aligned<1, Bounded>(a, b, n);
-    case 2: return compare_aligned<2, Bounded>(a, b, n);
-    case 3: return compare_aligned<3, Bounded>(a, b, n);
-    case 4: return compare_aligned<4, Bounded>(a, b, n);
-    case 5: return compare_aligned<5, Bounded>(a, b, n);
-    case 6: return compare_aligned<6, Bounded>(a, b, n);
-    default: return compare_aligned<7, Bounded>(a, b, n);
+  const unsigned k = unsigned(uptr(b) & 7);
+  if (k & 4) {
+    if (k & 2) return k & 1 ? compare_aligned<7, Bounded>(a, b, n) : compare_aligned<6, Bounded>(a, b, n);
+    return k & 1 ? compare_aligned<5, Bounded>(a, b, n) : compare_aligned<4, Bounded>(a, b, n);
   }
+  if (k & 2) return k & 1 ? compare_aligned<3, Bounded>(a, b, n) : compare_aligned<2, Bounded>(a, b, n);
+  return k & 1 ? compare_aligned<1, Bounded>(a, b, n) : compare_aligned<0, Bounded>(a, b, n);
 }
 
 // The bytes from an unaligned a up to its next 8-byte boundary, compared in one step: the aligned
