@@ -65,6 +65,12 @@ long syscall(long, ...) __KEST_NOEXCEPT;
 extern char **environ;
 #endif
 
+/* ---- GNU: threads --------------------------------------------------- */
+
+#if __KEST_GNU
+__kest_pid_t gettid(void) __KEST_NOEXCEPT;
+#endif
+
 __KEST_END_DECLS
 
 #endif /* _UNISTD_H */
