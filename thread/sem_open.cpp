@@ -30,7 +30,7 @@ constinit named_semaphore *table = nullptr;
 constinit internal_lock table_lock = 0;
 
 constexpr long at_fdcwd = -100;
-constexpr int o_rdwr = 02, o_creat = 0100, o_excl = 0200, o_nofollow = 0400000, o_cloexec = 02000000;
+constexpr int o_rdwr = 02, o_creat = 0100, o_excl = 0200, o_nofollow = 0100000, o_cloexec = 02000000;
 constexpr long prot_read_write = 3, map_shared = 1;
 
 // The kernel's struct stat on this architecture: st_ino is the second word.
