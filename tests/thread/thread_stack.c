@@ -7,6 +7,8 @@
 
 static __thread long tls_initialised = 0x1234567;
 static __thread char tls_zeroed[100];
+/* Raises the TLS alignment of the program to 64: every thread's block must honour it. */
+static __thread char tls_aligned[64] __attribute__((aligned(64))) = {1};
 
 /* Uses about 1 KiB of stack per level. */
 static long __attribute__((noinline)) recurse(long depth) {
@@ -67,7 +69,7 @@ struct probe {
   long maps_inside;
   void *tls_address;
   long tls_value;
-  int zeroed;
+  int zeroed, aligned;
   void *stack_address;
   size_t stack_size;
 };
@@ -82,6 +84,7 @@ static void *probe_thread(void *arg) {
   p->tls_value = tls_initialised;
   p->zeroed = 1;
   for (int i = 0; i < 100; i++) p->zeroed &= tls_zeroed[i] == 0;
+  p->aligned = (unsigned long)tls_aligned % 64 == 0 && tls_aligned[0] == 1;
   tls_initialised = 99;
   pthread_attr_t a;
   pthread_getattr_np(pthread_self(), &a);
@@ -116,6 +119,7 @@ static void caller_stacks(void) {
     KT_CHECK_EQ(outside, 0);
     KT_CHECK_EQ(p.tls_value, 0x1234567);
     KT_CHECK(p.zeroed);
+    KT_CHECK(p.aligned);
     int in_stack = (unsigned char *)p.tls_address >= stack && (unsigned char *)p.tls_address < stack + size;
     KT_CHECK_EQ(in_stack, cases[i].carved);
     if (cases[i].carved) KT_CHECK_EQ(p.maps_inside, before);

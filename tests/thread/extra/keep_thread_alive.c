@@ -1,0 +1,19 @@
+/* Linked into another test program: from its constructors on, the process has a second thread
+ * that stays alive until the process ends, so every internal lock of the library is really taken
+ * while the test runs. */
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+static volatile int never;
+
+static void *stay(void *arg) {
+  (void)arg;
+  for (;;) syscall(SYS_futex, &never, 128 /* FUTEX_WAIT_PRIVATE */, 0, 0, 0, 0);
+  return 0;
+}
+
+__attribute__((constructor(101))) static void start_extra_thread(void) {
+  pthread_t t;
+  if (pthread_create(&t, 0, stay, 0) != 0) _exit(99);
+}
