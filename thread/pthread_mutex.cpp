@@ -65,10 +65,11 @@ void unlink_robust(thread_descriptor *self, mutex_record *m) {
 }
 
 // The trylock of every owner-tracking mutex, also the first step of each slow path.
-int trylock_owner(mutex_record *m, i32 attr) {
+__attribute__((noinline)) int trylock_owner(mutex_record *m, i32 attr) {
   thread_descriptor *self = current_thread();
   i32 tid = self->kernel_tid;
-  i32 old = atomic_load(&m->lock_word);
+  // A stale value only makes the compare-and-swap below fail.
+  i32 old = atomic_load_relaxed(&m->lock_word);
   i32 own = old & lock_owner_mask;
   if (own == tid) {
     if ((attr & mutex_prio_inherit) && m->recursion_depth < 0) {
@@ -164,92 +165,12 @@ int lock_pi(mutex_record *m, i32 attr, int clock, const struct timespec *deadlin
   return sleep_until(clock, deadline);
 }
 
-}  // namespace
-
-int mutex_timedlock(pthread_mutex_t *mutex, int clock, const struct timespec *deadline) {
-  mutex_record *m = as_record(mutex);
-  i32 attr = m->attr_word;
-  if (!(attr & mutex_owner_tracking_mask) && atomic_cas<i32>(&m->lock_word, 0, plain_locked) == 0) return 0;
-
-  int r = trylock(m, attr);
-  if (r != EBUSY) return r;
-  if (attr & mutex_prio_inherit) return lock_pi(m, attr, clock, deadline);
-
-  for (int spin = 0; spin < 100 && atomic_load_relaxed(&m->lock_word) && !atomic_load_relaxed(&m->sleeper_count);
-       ++spin)
-    arch::spin_pause();
-
-  i32 tid = current_thread()->kernel_tid;
-  for (;;) {
-    r = trylock(m, attr);
-    if (r != EBUSY) return r;
-    i32 old = atomic_load(&m->lock_word);
-    i32 own = old & lock_owner_mask;
-    if (!own && (!old || (attr & mutex_robust))) continue;
-    if ((attr & mutex_kind_mask) == PTHREAD_MUTEX_ERRORCHECK && own == tid) return EDEADLK;
-    atomic_fetch_add<i32>(&m->sleeper_count, 1);
-    atomic_cas<i32>(&m->lock_word, old, old | lock_waiters);
-    r = futex_timed_wait(&m->lock_word, old | lock_waiters, clock, deadline, futex_flag(attr));
-    atomic_fetch_sub<i32>(&m->sleeper_count, 1);
-    if (r && r != EINTR) return r;
-  }
-}
-
-}  // namespace kest
-
-using namespace kest;
-
-extern "C" {
-
-KEST_EXPORT int pthread_mutex_init(pthread_mutex_t *__restrict mutex, const pthread_mutexattr_t *__restrict attr) {
-  __builtin_memset(mutex, 0, sizeof *mutex);
-  if (attr) as_record(mutex)->attr_word = (i32)attr->__attr;
-  return 0;
-}
-
-KEST_EXPORT int pthread_mutex_destroy(pthread_mutex_t *mutex) {
-  // A process-shared owner-tracking mutex may still be named by an unlocking thread's
-  // list_op_pending until that thread lowers the unmap guard.
-  if (as_record(mutex)->attr_word > mutex_pshared) unmap_guard_wait();
-  return 0;
-}
-
-KEST_EXPORT int pthread_mutex_lock(pthread_mutex_t *mutex) {
-  mutex_record *m = as_record(mutex);
-  if (!(m->attr_word & mutex_owner_tracking_mask) && atomic_cas<i32>(&m->lock_word, 0, plain_locked) == 0) return 0;
-  return mutex_timedlock(mutex, clock_realtime, nullptr);
-}
-
-KEST_EXPORT int pthread_mutex_timedlock(pthread_mutex_t *__restrict mutex, const struct timespec *__restrict at) {
-  return mutex_timedlock(mutex, clock_realtime, at);
-}
-
-KEST_EXPORT int pthread_mutex_clocklock(pthread_mutex_t *__restrict mutex, clockid_t clock,
-                                        const struct timespec *__restrict at) {
-  if (clock != clock_realtime && clock != clock_monotonic) return EINVAL;
-  return mutex_timedlock(mutex, clock, at);
-}
-
-KEST_EXPORT int pthread_mutex_trylock(pthread_mutex_t *mutex) {
-  mutex_record *m = as_record(mutex);
-  return trylock(m, m->attr_word);
-}
-
-KEST_EXPORT int pthread_mutex_unlock(pthread_mutex_t *mutex) {
-  mutex_record *m = as_record(mutex);
-  // Read before the release: a sleeper counts itself before it sets the waiters bit.
-  i32 sleepers = atomic_load(&m->sleeper_count);
-  i32 attr = m->attr_word;
-  int private_flag = futex_flag(attr);
-
-  if (!(attr & mutex_owner_tracking_mask)) {
-    i32 old = atomic_exchange<i32>(&m->lock_word, 0);
-    if (old < 0 || sleepers) futex_wake(&m->lock_word, 1, private_flag);
-    return 0;
-  }
-
+// Unlock of every owner-tracking mutex.
+__attribute__((noinline)) int unlock_owner(mutex_record *m, i32 attr) {
+  // Both read before the releasing exchange, which orders them.
+  i32 sleepers = atomic_load_relaxed(&m->sleeper_count);
   thread_descriptor *self = current_thread();
-  i32 old = atomic_load(&m->lock_word);
+  i32 old = atomic_load_relaxed(&m->lock_word);
   if ((old & lock_owner_mask) != self->kernel_tid) return EPERM;
   if ((attr & mutex_kind_mask) == PTHREAD_MUTEX_RECURSIVE && m->recursion_depth > 0) {
     m->recursion_depth = m->recursion_depth - 1;
@@ -282,7 +203,101 @@ KEST_EXPORT int pthread_mutex_unlock(pthread_mutex_t *mutex) {
     self->robust_list.list_op_pending = nullptr;
     unmap_guard_lower();
   }
-  if (wake) futex_wake(&m->lock_word, 1, private_flag);
+  if (wake) futex_wake(&m->lock_word, 1, futex_flag(attr));
+  return 0;
+}
+
+// The part of a lock after the first attempt found the mutex busy.
+__attribute__((noinline)) int lock_slow(mutex_record *m, i32 attr, int clock, const struct timespec *deadline) {
+  if (attr & mutex_prio_inherit) return lock_pi(m, attr, clock, deadline);
+
+  for (int spin = 0; spin < 100 && atomic_load_relaxed(&m->lock_word) && !atomic_load_relaxed(&m->sleeper_count);
+       ++spin)
+    arch::spin_pause();
+
+  i32 tid = current_thread()->kernel_tid;
+  for (;;) {
+    int r = trylock(m, attr);
+    if (r != EBUSY) return r;
+    i32 old = atomic_load(&m->lock_word);
+    i32 own = old & lock_owner_mask;
+    if (!own && (!old || (attr & mutex_robust))) continue;
+    if ((attr & mutex_kind_mask) == PTHREAD_MUTEX_ERRORCHECK && own == tid) return EDEADLK;
+    atomic_fetch_add<i32>(&m->sleeper_count, 1);
+    atomic_cas<i32>(&m->lock_word, old, old | lock_waiters);
+    r = futex_timed_wait(&m->lock_word, old | lock_waiters, clock, deadline, futex_flag(attr));
+    atomic_fetch_sub<i32>(&m->sleeper_count, 1);
+    if (r && r != EINTR) return r;
+  }
+}
+
+}  // namespace
+
+int mutex_timedlock(pthread_mutex_t *mutex, int clock, const struct timespec *deadline) {
+  mutex_record *m = as_record(mutex);
+  i32 attr = m->attr_word;
+  int r = trylock(m, attr);
+  if (r != EBUSY) return r;
+  return lock_slow(m, attr, clock, deadline);
+}
+
+}  // namespace kest
+
+using namespace kest;
+
+extern "C" {
+
+KEST_EXPORT int pthread_mutex_init(pthread_mutex_t *__restrict mutex, const pthread_mutexattr_t *__restrict attr) {
+  __builtin_memset(mutex, 0, sizeof *mutex);
+  if (attr) as_record(mutex)->attr_word = (i32)attr->__attr;
+  return 0;
+}
+
+KEST_EXPORT int pthread_mutex_destroy(pthread_mutex_t *mutex) {
+  // A process-shared owner-tracking mutex may still be named by an unlocking thread's
+  // list_op_pending until that thread lowers the unmap guard.
+  if (as_record(mutex)->attr_word > mutex_pshared) unmap_guard_wait();
+  return 0;
+}
+
+KEST_EXPORT int pthread_mutex_lock(pthread_mutex_t *mutex) {
+  mutex_record *m = as_record(mutex);
+  i32 attr = m->attr_word;
+  int r;
+  if (__builtin_expect(!(attr & mutex_owner_tracking_mask), 1)) {
+    if (__builtin_expect(atomic_cas<i32>(&m->lock_word, 0, plain_locked) == 0, 1)) return 0;
+    r = EBUSY;
+  } else {
+    r = trylock_owner(m, attr);
+  }
+  if (r != EBUSY) return r;
+  return lock_slow(m, attr, clock_realtime, nullptr);
+}
+
+KEST_EXPORT int pthread_mutex_timedlock(pthread_mutex_t *__restrict mutex, const struct timespec *__restrict at) {
+  return mutex_timedlock(mutex, clock_realtime, at);
+}
+
+KEST_EXPORT int pthread_mutex_clocklock(pthread_mutex_t *__restrict mutex, clockid_t clock,
+                                        const struct timespec *__restrict at) {
+  if (clock != clock_realtime && clock != clock_monotonic) return EINVAL;
+  return mutex_timedlock(mutex, clock, at);
+}
+
+KEST_EXPORT int pthread_mutex_trylock(pthread_mutex_t *mutex) {
+  mutex_record *m = as_record(mutex);
+  return trylock(m, m->attr_word);
+}
+
+KEST_EXPORT int pthread_mutex_unlock(pthread_mutex_t *mutex) {
+  mutex_record *m = as_record(mutex);
+  i32 attr = m->attr_word;
+  if (__builtin_expect(attr & mutex_owner_tracking_mask, 0)) return unlock_owner(m, attr);
+  // Read before the release: a thread moved here from a condition variable counts itself in
+  // sleeper_count without setting the waiters bit.
+  i32 sleepers = atomic_load_relaxed(&m->sleeper_count);
+  if (__builtin_expect(atomic_exchange<i32>(&m->lock_word, 0) < 0 || sleepers, 0))
+    futex_wake(&m->lock_word, 1, futex_flag(attr));
   return 0;
 }
 

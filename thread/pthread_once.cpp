@@ -17,11 +17,7 @@ void roll_back(void *arg) {
   if (atomic_exchange<i32>(control, once_new) == once_running_sleepers) futex_wake(control, int_max, futex_private);
 }
 
-}  // namespace
-
-extern "C" KEST_EXPORT int pthread_once(pthread_once_t *once, void (*init)(void)) {
-  volatile i32 *control = once;
-  if (atomic_load_acquire(control) == once_done) return 0;
+__attribute__((noinline)) int once_slow(volatile i32 *control, void (*init)(void)) {
   for (;;) {
     switch (atomic_cas<i32>(control, once_new, once_running)) {
       case once_new: {
@@ -44,4 +40,12 @@ extern "C" KEST_EXPORT int pthread_once(pthread_once_t *once, void (*init)(void)
         return 0;
     }
   }
+}
+
+}  // namespace
+
+extern "C" KEST_EXPORT int pthread_once(pthread_once_t *once, void (*init)(void)) {
+  volatile i32 *control = once;
+  if (__builtin_expect(atomic_load_acquire(control) != once_done, 0)) return once_slow(control, init);
+  return 0;
 }

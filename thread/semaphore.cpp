@@ -22,7 +22,7 @@ int fail(int error) {
 
 bool try_take(sem_record *s) {
   for (;;) {
-    i32 word = atomic_load(&s->value);
+    i32 word = atomic_load_relaxed(&s->value);
     if (!(word & value_mask)) return false;
     if (atomic_cas<i32>(&s->value, word, word - 1) == word) return true;
   }
