@@ -588,6 +588,50 @@ typedef struct {
 
 /* Thread objects */
 
+/* The value carried by a queued signal or a notification. */
+#ifdef __KEST_NEED_union_sigval
+# undef __KEST_NEED_union_sigval
+# ifndef __KEST_DEFINED_union_sigval
+#  define __KEST_DEFINED_union_sigval
+union sigval {
+    int sival_int;
+    void *sival_ptr;
+};
+# endif
+#endif
+
+/* How an event (timer expiry, message arrival, I/O completion) is
+   notified: 64 bytes, the kernel's layout. */
+#ifdef __KEST_NEED_struct_sigevent
+# undef __KEST_NEED_struct_sigevent
+# ifndef __KEST_DEFINED_struct_sigevent
+#  define __KEST_DEFINED_struct_sigevent
+#  ifndef __KEST_DEFINED_union_sigval
+#   define __KEST_DEFINED_union_sigval
+union sigval {
+    int sival_int;
+    void *sival_ptr;
+};
+#  endif
+struct sigevent {
+    union sigval sigev_value;
+    int sigev_signo;
+    int sigev_notify;
+    union {
+        int __pad[12];
+        int __tid;
+        struct {
+            void (*__function)(union sigval);
+            void *__attr; /* pthread_attr_t * */
+        } __notify;
+    } __sev;
+};
+#  define sigev_notify_function __sev.__notify.__function
+#  define sigev_notify_attributes __sev.__notify.__attr
+#  define sigev_notify_thread_id __sev.__tid
+# endif
+#endif
+
 #ifdef __KEST_NEED_pthread_attr_t
 # undef __KEST_NEED_pthread_attr_t
 # ifndef __KEST_DEFINED_pthread_attr_t

@@ -1,3 +1,4 @@
+// test: vm
 /* A static program runs its .preinit_array, constructors (by priority, then in order) and, at exit,
  * its destructors in the reverse order, after the exit handlers. */
 #include <stdlib.h>
