@@ -19,7 +19,7 @@ bool bad_stack_size(usize size) { return size - 2048 > size_max / 4; }
 void fill_defaults(attr_record *a) {
   __builtin_memset(a, 0, sizeof *a);
   pthread_rwlock_rdlock(&thread_creation_lock);
-  a->stack_size = default_stack_size;
+  a->stack_size = current_default_stack_size();
   a->guard_size = default_guard_size;
   pthread_rwlock_unlock(&thread_creation_lock);
 }

@@ -5,10 +5,12 @@
 // and the thread-specific-data slots. The stack top is the start of the TLS area.
 #include <errno.h>
 
+#include "loader/loader.h"
 #include "loader/tls.h"
 #include "process/signal_kernel.h"
 #include "runtime/futex.h"
 #include "runtime/syscall.h"
+#include "stdio/stream.h"
 #include "support/atomic.h"
 #include "support/export.h"
 #include "thread/thread.h"
@@ -23,6 +25,10 @@ namespace kest {
 constinit u32 default_stack_size = 131072;
 constinit u32 default_guard_size = 8192;
 constinit pthread_rwlock_t thread_creation_lock = PTHREAD_RWLOCK_INITIALIZER;
+
+u32 current_default_stack_size() {
+  return module_stack_size > default_stack_size ? module_stack_size : default_stack_size;
+}
 
 namespace {
 
@@ -74,7 +80,7 @@ int c11_thread_entry(void *arg) {
 
 // Done once, when the process creates its first extra thread.
 void prepare_first_thread(thread_descriptor *self) {
-  if (enable_stream_locking) enable_stream_locking();
+  make_streams_lockable();
   u64 reserved = signal_bit(cancel_signal) | signal_bit(synccall_signal);
   raw_syscall(SYS_rt_sigprocmask, sig_unblock, &reserved, nullptr, kernel_sigset_bytes);
   if (!self->tsd_slots) self->tsd_slots = main_thread_tsd;
@@ -99,7 +105,7 @@ extern "C" KEST_EXPORT int pthread_create(pthread_t *__restrict result, const pt
   attr_record attr;
   if (!attrp || c11) {
     __builtin_memset(&attr, 0, sizeof attr);
-    attr.stack_size = default_stack_size;
+    attr.stack_size = current_default_stack_size();
     attr.guard_size = default_guard_size;
   } else {
     attr = *as_record(attrp);

@@ -2,6 +2,7 @@
 #include "process/signal_kernel.h"
 #include "runtime/futex.h"
 #include "runtime/syscall.h"
+#include "stdio/stream.h"
 #include "support/atomic.h"
 #include "support/export.h"
 #include "thread/thread.h"
@@ -90,7 +91,7 @@ extern "C" [[noreturn]] KEST_EXPORT void pthread_exit(void *value) {
   release_robust_list(self);
   unmap_guard_lower();
 
-  if (orphan_stream_locks) orphan_stream_locks(self);
+  orphan_stream_locks(self);
   if (dlerror_thread_cleanup) dlerror_thread_cleanup();
 
   if (--libc_globals.extra_thread_count == 0) libc_globals.locks_required = -1;

@@ -14,6 +14,7 @@ namespace {
 // Waits until the thread has ended and releases what it leaves behind. A detached thread is never
 // waited for: it may unmap its memory itself at any moment.
 int join_thread(thread_descriptor *t, void **result, const struct timespec *deadline) {
+  if (t == current_thread()) return EDEADLK;
   int r = 0;
   for (i32 state; (state = atomic_load(&t->join_state)) != join_exited;) {
     if (state == join_detached) return EINVAL;

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <semaphore.h>
 
+#include "process/signal_kernel.h"
 #include "runtime/internal_lock.h"
 #include "runtime/thread_descriptor.h"
 #include "support/types.h"
@@ -53,12 +54,8 @@ void unlock_thread_list();
 // kernel has released it on the thread's behalf).
 void wait_thread_list_free();
 
-// ---- Signal masks --------------------------------------------------------------------------------
-
-// Each is one rt_sigprocmask call on the kernel's 8-byte set.
-void block_application_signals(u64 *saved);
-void block_all_signals(u64 *saved);
-void restore_signal_mask(const u64 *saved);
+// The signal-mask helpers (block_application_signals, block_all_signals, restore_signal_mask) are
+// in process/signal_kernel.h.
 
 // ---- Unmap guard ---------------------------------------------------------------------------------
 
@@ -245,13 +242,13 @@ void three_state_unlock(volatile i32 *word);
 
 // ---- Other subsystems' parts of thread creation and exit -----------------------------------------
 
-// Optional: present only when the program links the code that needs them.
-// Every stream that needs no locking yet (the first extra thread is being created) starts locking.
-void enable_stream_locking() __attribute__((weak));
-// Streams the exiting thread holds through flockfile stay locked for good.
-void orphan_stream_locks(thread_descriptor *self) __attribute__((weak));
+// Present only when the program links the run-time loading interface.
 // Disposes of the exiting thread's dynamic-linker error buffer.
 void dlerror_thread_cleanup() __attribute__((weak));
+
+// The default stack size of new threads: default_stack_size, or the largest PT_GNU_STACK size of
+// the modules loaded at start if that is larger. Read under thread_creation_lock.
+u32 current_default_stack_size();
 
 // ---- Clocks --------------------------------------------------------------------------------------
 

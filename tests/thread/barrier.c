@@ -1,6 +1,7 @@
 /* Barriers reused for many rounds: nobody leaves a round before everybody has arrived, exactly one
  * thread per round is the serial thread, and no thread of the next round gets through early.
  * Private and process-shared barriers, the latter also between processes. */
+// test: vm
 #define _GNU_SOURCE
 #include "thread_test.h"
 

@@ -2,6 +2,7 @@
  * they all get through the mutex again (the hand-over chain works with every mutex kind); a
  * thread that starts waiting afterwards is not woken; a signal wakes exactly one; a signal sent
  * while a waiter is timing out is never lost while another thread waits. */
+// test: vm
 #define _GNU_SOURCE
 #include "thread_test.h"
 

@@ -1,6 +1,7 @@
 /* Named semaphores under /dev/shm: one mapping per file and process however often it is opened,
  * unmapped only by the last close; the name rules; exclusive creation; initial values; and a
  * semaphore opened by name in two processes. */
+// test: vm
 #define _GNU_SOURCE
 #include <semaphore.h>
 

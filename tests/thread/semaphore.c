@@ -1,5 +1,6 @@
 /* Unnamed semaphores: counts that survive contention, timed waits that time out, the limits and
  * error numbers, sleepers woken one per post, and a process-shared pair between processes. */
+// test: vm
 #define _GNU_SOURCE
 #include <semaphore.h>
 

@@ -1,6 +1,7 @@
 /* Thread attributes: defaults, the checks of every setter, what pthread_getattr_np reports for the
  * initial thread and for created ones, names, affinity, and the process-wide defaults (which only
  * grow, so that part runs last). */
+// test: vm
 #define _GNU_SOURCE
 #include "thread_test.h"
 

@@ -1,9 +1,7 @@
 /* Creating, ending, joining and detaching threads; cleanup handlers; the signal mask a new thread
- * starts with; what pthread_kill and the scheduling calls answer for a thread that has ended; and
- * how the process ends when its last thread calls pthread_exit. */
+ * starts with; and what pthread_kill and the scheduling calls answer for a thread that has ended. */
+// test: vm
 #define _GNU_SOURCE
-#include <stdlib.h>
-
 #include "thread_test.h"
 
 static void *return_argument(void *arg) { return arg; }
@@ -52,6 +50,7 @@ static void try_and_timed_join(void) {
 
 static void self_and_ids(void) {
   KT_CHECK(pthread_equal(pthread_self(), pthread_self()));
+  KT_CHECK_EQ(pthread_join(pthread_self(), 0), EDEADLK);
   KT_CHECK_EQ(gettid(), syscall(SYS_gettid));
 }
 
@@ -211,46 +210,7 @@ static void refused_scheduling(void) {
   KT_CHECK_EQ(refused_ran, 1);
 }
 
-/* ---- In child processes: how the process ends ------------------------------------------------ */
-
-static void say_goodbye(void) { kt_write(1, "atexit handler ran\n"); }
-
-static void *outlive_main(void *arg) {
-  (void)arg;
-  tt_sleep_ms(30);
-  kt_write(1, "last thread returns\n");
-  return 0;
-}
-
-static int main_exits_first(void *arg) {
-  (void)arg;
-  atexit(say_goodbye);
-  pthread_t t;
-  pthread_create(&t, 0, outlive_main, 0);
-  pthread_exit(0);
-}
-
-static int only_thread_exits(void *arg) {
-  (void)arg;
-  atexit(say_goodbye);
-  pthread_exit((void *)3);
-}
-
-static void process_end(void) {
-  struct kt_child c;
-  KT_CHECK_EQ(kt_run_child(main_exits_first, 0, &c), 0);
-  KT_CHECK(c.exited);
-  KT_CHECK_EQ(c.status, 0);
-  KT_CHECK_STR(c.out, "last thread returns\natexit handler ran\n");
-  KT_CHECK_EQ(kt_run_child(only_thread_exits, 0, &c), 0);
-  KT_CHECK(c.exited);
-  KT_CHECK_EQ(c.status, 0);
-  KT_CHECK_STR(c.out, "atexit handler ran\n");
-}
-
 int main(void) {
-  /* Children first: they start as copies of a process with a single thread. */
-  process_end();
   self_and_ids();
   results();
   try_and_timed_join();

@@ -1,5 +1,6 @@
 /* Many threads: a thousand created and joined one after another, a hundred alive at once, and
  * detached ones; afterwards the process has exactly the mappings it started with. */
+// test: vm
 #define _GNU_SOURCE
 #include "thread_test.h"
 

@@ -2,6 +2,7 @@
  * hits the guard page and faults; caller-supplied stacks are used as given (the TLS area and the
  * thread-specific slots come from their top only when that costs little); every thread gets its
  * own copy of the thread-local variables, initialised from the program's image. */
+// test: vm
 #define _GNU_SOURCE
 #include "thread_test.h"
 
