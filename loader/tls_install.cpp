@@ -31,7 +31,7 @@ void process_wide_barrier() {
 void install_new_tls_blocks() {
   u64 old_mask;
   raw_syscall(SYS_rt_sigprocmask, sig_block, &application_signals, &old_mask, 8);
-  internal_lock_acquire((internal_lock *)&thread_list_lock);
+  lock_thread_list();
 
   thread_descriptor *self = current_thread();
   usize old_count = (usize)self->dtv_pointer[0];
@@ -73,7 +73,7 @@ void install_new_tls_blocks() {
     ++j;
   } while (t != self);
 
-  internal_lock_release((internal_lock *)&thread_list_lock);
+  unlock_thread_list();
   raw_syscall(SYS_rt_sigprocmask, sig_setmask, &old_mask, nullptr, 8);
 }
 
