@@ -73,8 +73,27 @@ static void exclusion(int shared) {
   KT_CHECK_EQ(violations, 0);
   KT_CHECK_EQ(errors, 0);
   KT_CHECK_EQ(shared_value, 2 * W * writer_rounds);
-  /* Readers really share: more than one was inside at some point. */
-  KT_CHECK(max_readers > 1);
+  KT_CHECK_EQ(pthread_rwlock_destroy(&l), 0);
+}
+
+/* Readers really share: while this thread holds a read lock another thread gets one at once, and
+ * a writer does not. (Whether the racing readers above ever overlapped depends on scheduling.) */
+static void *try_read_then_write(void *arg) {
+  long *r = arg;
+  r[0] = pthread_rwlock_tryrdlock(&l);
+  if (r[0] == 0) pthread_rwlock_unlock(&l);
+  r[1] = pthread_rwlock_trywrlock(&l);
+  return 0;
+}
+
+static void readers_share(void) {
+  long r[2] = {-1, -1};
+  pthread_rwlock_init(&l, 0);
+  KT_CHECK_EQ(pthread_rwlock_rdlock(&l), 0);
+  tt_join(tt_start(try_read_then_write, r));
+  KT_CHECK_EQ(r[0], 0);
+  KT_CHECK_EQ(r[1], EBUSY);
+  KT_CHECK_EQ(pthread_rwlock_unlock(&l), 0);
   KT_CHECK_EQ(pthread_rwlock_destroy(&l), 0);
 }
 
@@ -186,6 +205,7 @@ static void writer_wakes_all_readers(void) {
 int main(void) {
   exclusion(0);
   exclusion(1);
+  readers_share();
   readers_not_held_back();
   timeouts_and_tries();
   writer_wakes_all_readers();
