@@ -1,11 +1,12 @@
 /*
  * <stdint.h>: integer types of given widths and their limits.
  *
- * AArch64 LP64: int64_t and intmax_t are long.  The "fast" types follow the
- * compiler's own choices for this target (its __INT_FAST*_TYPE__
- * macros): int_fast8_t is signed char, the wider fast types are all long,
- * since 64-bit registers make no width above 8 bits cheaper than another
- * and a full register never needs re-extension.
+ * AArch64 LP64: int64_t and intmax_t are long.  The "fast" types are
+ * those GCC uses for this target (its __INT_FAST*_TYPE__ macros), so the
+ * two never disagree: int_fast8_t is signed char and the wider fast types
+ * are all long, a full 64-bit register that never needs re-extension.
+ * (Clang's own macros say short and int for the 16- and 32-bit ones; code
+ * built with it still gets these types from this header.)
  */
 #ifndef _STDINT_H
 #define _STDINT_H

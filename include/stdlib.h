@@ -39,9 +39,39 @@ __KEST_NORETURN void exit(int);
 __KEST_NORETURN void _Exit(int) __KEST_NOEXCEPT;
 char *getenv(const char *) __KEST_NOEXCEPT;
 
+/* ---- Memory allocation ------------------------------------------- */
+
+void *malloc(size_t) __KEST_NOEXCEPT __KEST_MALLOC_LIKE __KEST_ALLOC_SIZE(1);
+void *calloc(size_t, size_t) __KEST_NOEXCEPT __KEST_MALLOC_LIKE __KEST_ALLOC_SIZE2(1, 2);
+void *realloc(void *, size_t) __KEST_NOEXCEPT __KEST_ALLOC_SIZE(2);
+void free(void *) __KEST_NOEXCEPT;
+#if __KEST_C11
+void *aligned_alloc(size_t, size_t) __KEST_NOEXCEPT __KEST_MALLOC_LIKE __KEST_ALLOC_SIZE(2);
+#endif
+#if __KEST_POSIX >= 200112L
+int posix_memalign(void **, size_t, size_t) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT || __KEST_GNU
+void *reallocarray(void *, size_t, size_t) __KEST_NOEXCEPT __KEST_ALLOC_SIZE2(2, 3);
+void *valloc(size_t) __KEST_NOEXCEPT __KEST_MALLOC_LIKE __KEST_ALLOC_SIZE(1);
+#endif
+
 #if __KEST_C11
 int at_quick_exit(void (*)(void)) __KEST_NOEXCEPT;
 __KEST_NORETURN void quick_exit(int);
+#endif
+
+/* ---- Environment ---------------------------------------------------- */
+
+#if __KEST_POSIX >= 200112L
+int setenv(const char *, const char *, int) __KEST_NOEXCEPT;
+int unsetenv(const char *) __KEST_NOEXCEPT;
+#endif
+#if __KEST_XOPEN
+int putenv(char *) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT
+int clearenv(void) __KEST_NOEXCEPT;
 #endif
 
 /* ---- GNU ------------------------------------------------------------ */

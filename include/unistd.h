@@ -53,6 +53,48 @@ __KEST_BEGIN_DECLS
 
 __KEST_NORETURN void _exit(int) __KEST_NOEXCEPT;
 
+/* ---- Descriptors and files ------------------------------------------ */
+
+ssize_t read(int, void *, size_t);
+ssize_t write(int, const void *, size_t);
+int close(int);
+off_t lseek(int, off_t, int) __KEST_NOEXCEPT;
+int dup(int) __KEST_NOEXCEPT;
+int dup2(int, int) __KEST_NOEXCEPT;
+int pipe(int[2]) __KEST_NOEXCEPT;
+int isatty(int) __KEST_NOEXCEPT;
+int unlink(const char *) __KEST_NOEXCEPT;
+int rmdir(const char *) __KEST_NOEXCEPT;
+int access(const char *, int) __KEST_NOEXCEPT;
+pid_t getpid(void) __KEST_NOEXCEPT;
+pid_t getppid(void) __KEST_NOEXCEPT;
+int fsync(int);
+int ftruncate(int, off_t) __KEST_NOEXCEPT;
+#if __KEST_XOPEN >= 500 || __KEST_POSIX >= 200809L
+ssize_t pread(int, void *, size_t, off_t);
+ssize_t pwrite(int, const void *, size_t, off_t);
+int truncate(const char *, off_t) __KEST_NOEXCEPT;
+#endif
+#if __KEST_POSIX >= 199309L
+int fdatasync(int);
+#endif
+#if __KEST_POSIX >= 200809L
+int unlinkat(int, const char *, int) __KEST_NOEXCEPT;
+int faccessat(int, const char *, int, int) __KEST_NOEXCEPT;
+#endif
+#if __KEST_GNU
+int dup3(int, int, int) __KEST_NOEXCEPT;
+int pipe2(int[2], int) __KEST_NOEXCEPT;
+int eaccess(const char *, int) __KEST_NOEXCEPT;
+#endif
+#if __KEST_LARGEFILE64
+# define lseek64 lseek
+# define pread64 pread
+# define pwrite64 pwrite
+# define ftruncate64 ftruncate
+# define truncate64 truncate
+#endif
+
 /* ---- BSD and System V ----------------------------------------------- */
 
 #if __KEST_DEFAULT

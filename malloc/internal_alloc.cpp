@@ -1,20 +1,27 @@
-// Page-granular stand-in for the internal allocation entries: private memory is requested rarely
-// (one exit-handler block per 32 registrations), so whole anonymous pages serve until the slab
-// allocator provides these entries.
+// The library-private allocation entries: this allocator's own algorithms, never a program's
+// replacement malloc.
 #include "malloc/internal_alloc.h"
 
-#include "runtime/syscall.h"
+#include <errno.h>
+
+#include "malloc/allocator.h"
+#include "runtime/thread_descriptor.h"
 
 namespace kest {
 
+void *internal_malloc(usize n) { return allocate(n); }
+
 void *internal_calloc(usize count, usize size) {
   usize total;
-  if (__builtin_mul_overflow(count, size, &total)) return nullptr;
-  if (total == 0) total = 1;
-  long r = raw_syscall(SYS_mmap, 0, align_up(total, 4096), 3 /* read|write */, 0x22 /* private|anonymous */, -1, 0);
-  return is_error_result(r) ? nullptr : (void *)r;
+  if (__builtin_mul_overflow(count, size, &total)) {
+    current_thread()->errno_value = ENOMEM;
+    return nullptr;
+  }
+  u8 *p = static_cast<u8 *>(allocate(total));
+  if (p && !slab_is_zeroed(p)) zero_avoiding_clean_pages(p, total);
+  return p;
 }
 
-void *internal_malloc(usize size) { return internal_calloc(1, size); }
+void internal_free(void *p) { release_allocation(p); }
 
 }  // namespace kest

@@ -1,5 +1,6 @@
 // Non-interposable allocation entries for library-private memory (exit-handler blocks, loader
-// records, locale maps and the like). A program that replaces malloc never sees these blocks.
+// records, locale maps and the like). They always reach this library's allocator, whatever malloc a
+// program supplies, and their blocks go back through internal_free.
 #pragma once
 
 #include "support/types.h"
@@ -8,5 +9,15 @@ namespace kest {
 
 void *internal_malloc(usize size);
 void *internal_calloc(usize count, usize size);
+void internal_free(void *p);
+
+// Hands a range of otherwise unused memory (the ends of the pages of the modules' writable
+// segments) to the allocator. Used by the loader only, before the program runs.
+void donate_to_allocator(void *start, void *end);
+
+// Set by the loader when `malloc`, respectively `aligned_alloc`, resolves to a definition outside
+// this library.
+extern int malloc_interposed;
+extern int aligned_alloc_interposed;
 
 }  // namespace kest

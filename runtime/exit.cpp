@@ -67,7 +67,7 @@ KEST_ALIAS(_Exit, _exit);
 [[noreturn]] KEST_EXPORT void exit(int status) {
   run_exit_handlers();
   run_module_finalizers();
-  flush_streams_at_exit();
+  stdio_exit_flush();
   _Exit(status);
 }
 

@@ -3,7 +3,7 @@
 namespace kest {
 
 // Flushes and settles every stream: the open-file list, then stdin, stdout and stderr.
-// Leaves the open-file list locked, so no stream can be opened afterwards.
-void flush_streams_at_exit();
+// Leaves the open-file list and every stream locked, so no stream can be used afterwards.
+void stdio_exit_flush();
 
 }  // namespace kest

@@ -1,7 +1,27 @@
-// write: one write system call.
-#include "runtime/syscall.h"
+// write, writev, pwrite, pwritev: cancellation points.
+#include <sys/uio.h>
+
+#include "runtime/cancellable_syscall.h"
 #include "support/export.h"
 
-extern "C" KEST_EXPORT long write(int fd, const void *buf, kest::usize count) {
-  return kest::finish_syscall(kest::raw_syscall(SYS_write, fd, buf, count));
+using namespace kest;
+
+extern "C" {
+
+KEST_EXPORT ssize_t write(int fd, const void *buf, size_t count) {
+  return finish_syscall(cancellable(SYS_write, fd, buf, count));
+}
+
+KEST_EXPORT ssize_t writev(int fd, const struct iovec *iov, int count) {
+  return finish_syscall(cancellable(SYS_writev, fd, iov, count));
+}
+
+KEST_EXPORT ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset) {
+  return finish_syscall(cancellable(SYS_pwrite64, fd, buf, count, offset));
+}
+
+KEST_EXPORT ssize_t pwritev(int fd, const struct iovec *iov, int count, off_t offset) {
+  return finish_syscall(cancellable(SYS_pwritev, fd, iov, count, offset, 0));
+}
+
 }

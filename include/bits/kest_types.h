@@ -514,14 +514,15 @@ typedef __kest_wchar_t wchar_t;
 #endif
 
 /* The most strictly aligned scalar types: long double (binary128) needs
-   16 bytes. */
+   16 bytes; long stands for the 8-byte integers and pointers (it avoids
+   long long, which C89 and C++98 lack). */
 #ifdef __KEST_NEED_max_align_t
 # undef __KEST_NEED_max_align_t
 # ifndef __KEST_DEFINED_max_align_t
 #  define __KEST_DEFINED_max_align_t
 typedef struct {
-    __KEST_EXTENSION long long __kest_ll __KEST_ALIGNED(__alignof__(long long));
-    long double __kest_ld __KEST_ALIGNED(__alignof__(long double));
+    long __kest_l __KEST_ALIGNED(8);
+    long double __kest_ld __KEST_ALIGNED(16);
 } max_align_t;
 # endif
 #endif
@@ -586,6 +587,50 @@ typedef struct {
 #endif
 
 /* Thread objects */
+
+/* The value carried by a queued signal or a notification. */
+#ifdef __KEST_NEED_union_sigval
+# undef __KEST_NEED_union_sigval
+# ifndef __KEST_DEFINED_union_sigval
+#  define __KEST_DEFINED_union_sigval
+union sigval {
+    int sival_int;
+    void *sival_ptr;
+};
+# endif
+#endif
+
+/* How an event (timer expiry, message arrival, I/O completion) is
+   notified: 64 bytes, the kernel's layout. */
+#ifdef __KEST_NEED_struct_sigevent
+# undef __KEST_NEED_struct_sigevent
+# ifndef __KEST_DEFINED_struct_sigevent
+#  define __KEST_DEFINED_struct_sigevent
+#  ifndef __KEST_DEFINED_union_sigval
+#   define __KEST_DEFINED_union_sigval
+union sigval {
+    int sival_int;
+    void *sival_ptr;
+};
+#  endif
+struct sigevent {
+    union sigval sigev_value;
+    int sigev_signo;
+    int sigev_notify;
+    union {
+        int __pad[12];
+        int __tid;
+        struct {
+            void (*__function)(union sigval);
+            void *__attr; /* pthread_attr_t * */
+        } __notify;
+    } __sev;
+};
+#  define sigev_notify_function __sev.__notify.__function
+#  define sigev_notify_attributes __sev.__notify.__attr
+#  define sigev_notify_thread_id __sev.__tid
+# endif
+#endif
 
 #ifdef __KEST_NEED_pthread_attr_t
 # undef __KEST_NEED_pthread_attr_t

@@ -1,3 +1,4 @@
+// test: vm
 /* abort ends the process with SIGABRT whatever the program did to the signal, and
  * __stack_chk_fail ends it at once without any handler. */
 #include <stdlib.h>

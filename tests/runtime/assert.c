@@ -1,3 +1,4 @@
+// test: vm
 /* A failed assertion writes one line to standard error and ends the process with SIGABRT. */
 #include <assert.h>
 

@@ -1,3 +1,4 @@
+// test: vm
 /* Exit handlers, quick-exit handlers, _Exit and the order of constructors, handlers and
  * destructors at exit. Each case runs in a child whose output is compared. */
 #include <stdlib.h>

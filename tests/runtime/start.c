@@ -1,3 +1,4 @@
+// test: vm
 /* What a program finds when main runs: its names, environment, stack guard, auxiliary vector and
  * thread-local storage with initial values (the program's own TLS block, laid out at start-up). */
 #define _GNU_SOURCE

@@ -1,3 +1,4 @@
+// test: vm
 /* strerror and strerror_r: the message table and the POSIX truncation rules. */
 #include <errno.h>
 #include <stddef.h>

@@ -1,3 +1,4 @@
+// test: vm
 // The system-call frame, errno, internal locks and the futex helpers, seen from inside the library.
 #include <errno.h>
 

@@ -1,3 +1,4 @@
+// test: vm
 /* A program whose TLS needs more room and stricter alignment than the built-in area: the main
  * thread's area is mapped, its thread pointer aligned to 64, the blocks congruent to their images. */
 #include <errno.h>

@@ -1,0 +1,89 @@
+// The hooks of streams on a file descriptor.
+//
+// Reads and writes are vectored: a large request is one system call that also refills or drains
+// the stream buffer. They enter the kernel through the cancellable entry, so stream reads and
+// writes are cancellation points; closing is not.
+#include <errno.h>
+#include <sys/ioctl.h>
+#include <sys/uio.h>
+
+#include "runtime/cancellable_syscall.h"
+#include "stdio/stream.h"
+
+namespace kest {
+
+usize fd_read_hook(FILE *f, unsigned char *dst, usize length) {
+  // One byte less than asked goes to the destination, so that a buffered stream always gets at
+  // least one byte into its buffer: a one-byte request becomes a plain read of a whole buffer.
+  struct iovec iov[2] = {{dst, length - (f->buffer_size != 0)}, {f->buffer, f->buffer_size}};
+  long r = iov[0].iov_len ? cancellable(SYS_readv, f->descriptor, iov, 2)
+                          : cancellable(SYS_read, f->descriptor, f->buffer, f->buffer_size);
+  if (r <= 0) {
+    f->stream_flags |= r == 0 ? stream_eof : stream_error;
+    if (r < 0) finish_syscall(r);
+    return 0;
+  }
+  if ((usize)r <= iov[0].iov_len) return (usize)r;
+  f->read_pos = f->buffer;
+  f->read_end = f->buffer + ((usize)r - iov[0].iov_len);
+  if (f->buffer_size) dst[length - 1] = *f->read_pos++;
+  return length;
+}
+
+usize fd_write_hook(FILE *f, const unsigned char *src, usize length) {
+  struct iovec iov[2] = {{f->write_base, (usize)(f->write_pos - f->write_base)}, {const_cast<unsigned char *>(src), length}};
+  struct iovec *v = iov;
+  int count = 2;
+  usize remaining = iov[0].iov_len + length;
+  for (;;) {
+    long r = cancellable(SYS_writev, f->descriptor, v, count);
+    if (r >= 0 && (usize)r == remaining) {
+      f->write_end = f->buffer + f->buffer_size;
+      f->write_pos = f->write_base = f->buffer;
+      return length;
+    }
+    if (r < 0) {
+      finish_syscall(r);
+      f->write_pos = f->write_base = f->write_end = nullptr;
+      f->stream_flags |= stream_error;
+      return count == 2 ? 0 : length - v[0].iov_len;
+    }
+    remaining -= (usize)r;
+    if ((usize)r > v[0].iov_len) {
+      r -= (long)v[0].iov_len;
+      ++v;
+      --count;
+    }
+    v[0].iov_base = static_cast<char *>(v[0].iov_base) + r;
+    v[0].iov_len -= (usize)r;
+  }
+}
+
+// stdout is line-buffered exactly when descriptor 1 is a terminal at its first write. Until that
+// write it is taken to be line-buffered; if it turns out not to be a terminal, output that fits
+// the buffer stays there instead of going out because a newline came first.
+usize stdout_first_write_hook(FILE *f, const unsigned char *src, usize length) {
+  f->write_hook = fd_write_hook;
+  if (!(f->stream_flags & stream_user_buffering)) {
+    struct winsize ws;
+    if (raw_syscall(SYS_ioctl, f->descriptor, TIOCGWINSZ, &ws) != 0) {
+      f->line_break = -1;
+      if (length && f->write_end && length <= (usize)(f->write_end - f->write_pos)) {
+        copy_bytes(f->write_pos, src, length);
+        f->write_pos += length;
+        return length;
+      }
+    }
+  }
+  return fd_write_hook(f, src, length);
+}
+
+i64 fd_seek_hook(FILE *f, i64 offset, int whence) {
+  return finish_syscall(raw_syscall(SYS_lseek, f->descriptor, offset, whence));
+}
+
+// A plain close, not through the cancellable entry: closing a stream is not a cancellation point.
+// (When asynchronous I/O exists, its requests on the descriptor must be cancelled first.)
+int fd_close_hook(FILE *f) { return (int)finish_syscall(raw_syscall(SYS_close, f->descriptor)); }
+
+}  // namespace kest

@@ -1,0 +1,36 @@
+// mmap, munmap and mprotect.
+//
+// (Once threads can unmap their own stacks at exit, MAP_FIXED mappings and munmap must first wait
+// on the thread-exit gate; no such thread exists yet.)
+#include <errno.h>
+#include <sys/mman.h>
+
+#include "runtime/syscall.h"
+#include "runtime/thread_descriptor.h"
+#include "support/export.h"
+
+using namespace kest;
+
+extern "C" {
+
+KEST_EXPORT void *mmap(void *addr, size_t length, int prot, int flags, int fd, off_t offset) {
+  if (offset & 4095) return (void *)finish_syscall(-EINVAL);
+  if (length >= 0x7fffffffffffffffUL) return (void *)finish_syscall(-ENOMEM);
+  long r = raw_syscall(SYS_mmap, addr, length, prot, flags, fd, offset);
+  // An anonymous mapping the kernel refuses for lack of room answers EPERM; the caller's view is
+  // that memory ran out.
+  if (r == -EPERM && !addr && (flags & MAP_ANONYMOUS) && !(flags & MAP_FIXED)) r = -ENOMEM;
+  return (void *)finish_syscall(r);
+}
+
+KEST_EXPORT int munmap(void *addr, size_t length) { return (int)finish_syscall(raw_syscall(SYS_munmap, addr, length)); }
+
+// The range is widened to whole pages.
+KEST_EXPORT int mprotect(void *addr, size_t length, int prot) {
+  uptr page = libc_globals.page_bytes ? libc_globals.page_bytes : 4096;
+  uptr start = align_down((uptr)addr, page);
+  uptr end = align_up((uptr)addr + length, page);
+  return (int)finish_syscall(raw_syscall(SYS_mprotect, start, end - start, prot));
+}
+
+}
