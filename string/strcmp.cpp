@@ -108,7 +108,7 @@ __attribute__((noinline)) KEST_PAGE_SAFE(512) int compare_aligned(const u8 *a, c
 // read in whole aligned 16-byte blocks. Such a block never crosses a page, so no block reaches a
 // page that the strings (or, with Bounded, the first n bytes) do not, and no page count is needed.
 template <bool Bounded>
-__attribute__((noinline)) KEST_PAGE_SAFE(512) int compare_aligned16(const u8 *a, const u8 *b, usize n) {
+inline int compare_aligned16(const u8 *a, const u8 *b, usize n) {
   if (uptr(a) & 8) {
     u64 x = load_aligned_word(a), y = load_aligned_word(b);
     u64 s = syndrome(x, y);
@@ -119,24 +119,31 @@ __attribute__((noinline)) KEST_PAGE_SAFE(512) int compare_aligned16(const u8 *a,
     b += 8;
     if (Bounded) n -= 8;
   }
+  // With Bounded: the blocks wholly below the bound, then one masked block for the rest.
+  usize blocks = Bounded ? n / 16 : 0;
   for (;;) {
+    if (Bounded && blocks == 0) break;
     u64 x0 = load_aligned_word(a), x1 = load_aligned_word(a + 8);
     u64 y0 = load_aligned_word(b), y1 = load_aligned_word(b + 8);
     u64 s0 = syndrome(x0, y0), s1 = syndrome(x1, y1);
-    if (Bounded && n < 16) {
-      if (n < 8) {
-        s0 &= low_bytes(unsigned(n));
-        s1 = 0;
-      } else {
-        s1 &= low_bytes(unsigned(n - 8));
-      }
-    }
     if (s0 | s1) return s0 ? syndrome_difference(x0, y0, s0) : syndrome_difference(x1, y1, s1);
-    if (Bounded && n <= 16) return 0;
     a += 16;
     b += 16;
-    if (Bounded) n -= 16;
+    if (Bounded) --blocks;
   }
+  n %= 16;
+  if (n == 0) return 0;
+  u64 x0 = load_aligned_word(a), x1 = load_aligned_word(a + 8);
+  u64 y0 = load_aligned_word(b), y1 = load_aligned_word(b + 8);
+  u64 s0 = syndrome(x0, y0), s1 = syndrome(x1, y1);
+  if (n < 8) {
+    s0 &= low_bytes(unsigned(n));
+    s1 = 0;
+  } else {
+    s1 &= low_bytes(unsigned(n - 8));
+  }
+  if (s0 | s1) return s0 ? syndrome_difference(x0, y0, s0) : syndrome_difference(x1, y1, s1);
+  return 0;
 }
 
 // The alignment difference picks the loop through three bit tests rather than a jump table,
@@ -172,7 +179,7 @@ inline bool compare_head(const u8 *a, const u8 *b, unsigned ka, unsigned limit, 
 
 }  // namespace
 
-int strcmp(const char *l, const char *r) {
+KEST_PAGE_SAFE(1024) int strcmp(const char *l, const char *r) {
   const u8 *a = reinterpret_cast<const u8 *>(l), *b = reinterpret_cast<const u8 *>(r);
   if (unsigned ka = unsigned(uptr(a) & 7)) {
     int result;
@@ -183,7 +190,7 @@ int strcmp(const char *l, const char *r) {
   return compare_from_aligned<false>(a, b, 0);
 }
 
-int strncmp(const char *l, const char *r, usize n) {
+KEST_PAGE_SAFE(1024) int strncmp(const char *l, const char *r, usize n) {
   const u8 *a = reinterpret_cast<const u8 *>(l), *b = reinterpret_cast<const u8 *>(r);
   if (n == 0) return 0;
   if (unsigned ka = unsigned(uptr(a) & 7)) {
@@ -202,7 +209,7 @@ int strncmp(const char *l, const char *r, usize n) {
 
 #ifndef KEST_HOST_TEST
 extern "C" {
-KEST_EXPORT KEST_STRING_SHELL int strcmp(const char *l, const char *r) { return kest::strcmp(l, r); }
-KEST_EXPORT KEST_STRING_SHELL int strncmp(const char *l, const char *r, size_t n) { return kest::strncmp(l, r, n); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(1024) int strcmp(const char *l, const char *r) { return kest::strcmp(l, r); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(1024) int strncmp(const char *l, const char *r, size_t n) { return kest::strncmp(l, r, n); }
 }
 #endif

@@ -21,11 +21,11 @@
 	.type memset, %function
 memset:
 	add	x4, x0, x2
+	cmp	x2, #96
+	b.hi	.Lset_long
 	cmp	x2, #16
 	b.lo	.Lset0_15
 	dup	v0.16b, w1
-	cmp	x2, #96
-	b.hi	.Lset_long
 	// 16..96: 16 bytes at the start, then by bits 6 and 5 of n.
 	str	q0, [x0]
 	tbnz	w2, #6, .Lset64_96
@@ -65,33 +65,41 @@ memset:
 
 .Lset_long:
 	// x3 walks 64-byte blocks from 16 bytes above the 16-aligned address below dst; x2 counts the
-	// bytes from x3 to the end.
+	// bytes from x3 to the end, less 64. Above 96 bytes at least one block fits before the last
+	// 64 bytes, so the loop starts without a test.
+	dup	v0.16b, w1
 	str	q0, [x0]
 	bic	x3, x0, #15
 	add	x3, x3, #16
-	tst	w1, #255
-	b.ne	1f
+	// Zero fills of at least 160 bytes try the cache-block path: one branch for both tests.
+	and	w6, w1, #255
 	cmp	x2, #160
-	b.hs	.Lset_zero_blocks
-1:	sub	x2, x4, x3
-.Lset_loop:
-	subs	x2, x2, #64
-	b.ls	2f
+	ccmp	w6, #0, #0, hs
+	sub	x2, x4, x3
+	sub	x2, x2, #64
+	b.eq	.Lset_zero_blocks
 	// Loops are kept inside one 64-byte block: an emulator chains translated blocks only
 	// within a page, and a loop across a page boundary would run several times slower there.
 	.p2align 6
-1:	stp	q0, q0, [x3, #32]
+.Lset_blocks:
+	stp	q0, q0, [x3, #32]
 	stp	q0, q0, [x3], #64
 	subs	x2, x2, #64
-	b.hi	1b
-2:	stp	q0, q0, [x4, #-64]
+	b.hi	.Lset_blocks
+.Lset_last64:
+	stp	q0, q0, [x4, #-64]
 	stp	q0, q0, [x4, #-32]
 	ret
 
+// The plain loop from x3 when fewer bytes may be left: x2 as above.
+.Lset_loop_checked:
+	cmp	x2, #0
+	b.gt	.Lset_blocks
+	b	.Lset_last64
+
 .Lset_zero_blocks:
 	mrs	x5, dczid_el0
-	sub	x2, x4, x3
-	tbnz	w5, #4, .Lset_loop
+	tbnz	w5, #4, .Lset_blocks
 	and	w5, w5, #15
 	mov	x6, #4
 	lsl	x6, x6, x5
@@ -102,7 +110,7 @@ memset:
 	bic	x7, x7, x9
 	sub	x8, x4, x6
 	cmp	x7, x8
-	b.hi	.Lset_loop
+	b.hi	.Lset_blocks
 	// 64-byte stores up to the boundary (the last may pass it; the bytes are zero either way).
 	.p2align 6
 1:	stp	q0, q0, [x3, #32]
@@ -116,7 +124,8 @@ memset:
 	b.ls	2b
 	mov	x3, x7
 	sub	x2, x4, x7
-	b	.Lset_loop
+	sub	x2, x2, #64
+	b	.Lset_loop_checked
 	.size memset, . - memset
 
 	.section .note.GNU-stack, "", %progbits
