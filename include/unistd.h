@@ -101,10 +101,22 @@ int eaccess(const char *, int) __KEST_NOEXCEPT;
 long syscall(long, ...) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Byte swapping (XSI) -------------------------------------------- */
+
+#if __KEST_XOPEN || __KEST_DEFAULT
+void swab(const void *__KEST_RESTRICT, void *__KEST_RESTRICT, ssize_t) __KEST_NOEXCEPT;
+#endif
+
 /* ---- GNU ------------------------------------------------------------ */
 
 #if __KEST_GNU
 extern char **environ;
+#endif
+
+/* ---- GNU: threads --------------------------------------------------- */
+
+#if __KEST_GNU
+__kest_pid_t gettid(void) __KEST_NOEXCEPT;
 #endif
 
 __KEST_END_DECLS

@@ -1,13 +1,34 @@
-// Start-up hooks of libc.so. The program interpreter prepares the main thread and queues the
+// Start-up hooks of libc.so. The program interpreter has prepared the main thread and queued the
 // constructors before the program's entry point runs.
+#include "loader/loader.h"
 #include "loader/startup.h"
 
 namespace kest {
 
+namespace {
+
+using init_function = void (*)(int, char **, char **);
+
+// The program's pre-initialisation functions run before any module's constructors.
+void run_program_preinit(const program_arguments &a) {
+  loaded_module *program = loader_state.module_head;
+  if (!program || !program->preinit_array) return;
+  auto *f = (init_function *)program->preinit_array;
+  for (usize i = 0; i < program->preinit_count; ++i) f[i](a.argc, a.argv, a.envp);
+}
+
+}  // namespace
+
 void prepare_main_thread(int, char **, char **, uptr *) {}
 
-void run_startup_constructors() {}
+void run_startup_constructors() {
+  const program_arguments a = entered_arguments;
+  run_program_preinit(a);
+  if (loader_state.main_ctor_queue) run_constructors(loader_state.main_ctor_queue, a.argc, a.argv, a.envp);
+  // The queue stays allocated: the internal entries cannot free yet.
+  loader_state.main_ctor_queue = nullptr;
+}
 
-void run_module_finalizers() {}
+void run_module_finalizers() { finalize_modules(); }
 
 }  // namespace kest

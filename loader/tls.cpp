@@ -1,6 +1,8 @@
 // Static TLS layout shared by the static start-up, the loader and thread creation.
 #include "loader/tls.h"
 
+#include "loader/memory.h"
+
 namespace kest {
 
 constinit tls_counters tls_state = {0, 16, 8, 0, nullptr};
@@ -43,11 +45,21 @@ thread_descriptor *copy_tls_images(void *area) {
   for (auto *m = (tls_module *)libc_globals.tls_module_list; m; m = m->next_module, ++k) {
     u8 *block = tp + m->tp_offset;
     dtv[k] = block;
-    __builtin_memcpy(block, m->init_image, m->init_size);
+    ldmem::copy(block, m->init_image, m->init_size);
   }
   dtv[0] = (void *)libc_globals.tls_module_count;
   td->dtv_pointer = dtv;
   return td;
+}
+
+void reset_tls_images() {
+  void **dtv = current_thread()->dtv_pointer;
+  usize count = (usize)dtv[0], k = 1;
+  for (auto *m = (tls_module *)libc_globals.tls_module_list; m && k <= count; m = m->next_module, ++k) {
+    u8 *block = (u8 *)dtv[k];
+    ldmem::copy(block, m->init_image, m->init_size);
+    ldmem::zero(block + m->init_size, m->block_size - m->init_size);
+  }
 }
 
 }  // namespace kest

@@ -44,3 +44,17 @@ void recompute_tls_size();
 thread_descriptor *copy_tls_images(void *area);
 
 }  // namespace kest
+
+namespace kest {
+
+// Re-initialises the calling thread's blocks from their images (the rest of each block zeroed).
+void reset_tls_images();
+
+// After a run-time load added TLS modules: gives every thread a new DTV that covers them and
+// blocks with the new modules' initial values, from the storage reserved in the new modules'
+// records. Called with the module lock held.
+void install_new_tls_blocks();
+
+}  // namespace kest
+
+extern "C" void *__tls_get_addr(kest::uptr *pair);

@@ -11,4 +11,13 @@ void *internal_malloc(usize size);
 void *internal_calloc(usize count, usize size);
 void internal_free(void *p);
 
+// Hands a range of otherwise unused memory (the ends of the pages of the modules' writable
+// segments) to the allocator. Used by the loader only, before the program runs.
+void donate_to_allocator(void *start, void *end);
+
+// Set by the loader when `malloc`, respectively `aligned_alloc`, resolves to a definition outside
+// this library.
+extern int malloc_interposed;
+extern int aligned_alloc_interposed;
+
 }  // namespace kest

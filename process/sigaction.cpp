@@ -108,14 +108,12 @@ KEST_EXPORT int siginterrupt(int sig, int flag) noexcept {
   return sigaction(sig, &sa, nullptr);
 }
 
-namespace {
-int change_one(int how, int sig) {
+static int change_one(int how, int sig) {
   sigset_t set;
   sigemptyset(&set);
   if (sigaddset(&set, sig) < 0) return -1;
   return sigprocmask(how, &set, nullptr);
 }
-}  // namespace
 
 KEST_EXPORT int sighold(int sig) noexcept { return change_one(SIG_BLOCK, sig); }
 KEST_EXPORT int sigrelse(int sig) noexcept { return change_one(SIG_UNBLOCK, sig); }

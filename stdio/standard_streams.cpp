@@ -50,8 +50,8 @@ constinit FILE stderr_record = {
 
 }  // namespace kest
 
-extern "C" {
-KEST_EXPORT FILE *const stdin = &kest::stdin_record;
-KEST_EXPORT FILE *const stdout = &kest::stdout_record;
-KEST_EXPORT FILE *const stderr = &kest::stderr_record;
-}
+// The linkage specification is on each definition: inside a braced extern "C" block GCC ignores the
+// visibility attribute of an object the header has already declared.
+extern "C" KEST_EXPORT FILE *const stdin = &kest::stdin_record;
+extern "C" KEST_EXPORT FILE *const stdout = &kest::stdout_record;
+extern "C" KEST_EXPORT FILE *const stderr = &kest::stderr_record;

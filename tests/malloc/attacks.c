@@ -54,12 +54,16 @@ static int double_free_immediate(void *arg) {
 
 static int double_free_delayed(void *arg) {
   (void)arg;
+  void *keep = opaque(malloc(40)); /* keeps p's slab from being released */
   void *p = opaque(malloc(40));
   free(p);
+  /* Other traffic in classes far from p's, so p's slot is not handed out again in between (that
+   * case, a double free of a live block, is the same-address attack below). */
   static void *others[500];
-  for (int i = 0; i < 500; i++) others[i] = opaque(malloc((size_t)(i % 50) * 24));
+  for (int i = 0; i < 500; i++) others[i] = opaque(malloc(256 + (size_t)(i % 50) * 24));
   for (int i = 0; i < 500; i += 2) free(others[i]);
   free(opaque(p));
+  free(keep);
   return 0;
 }
 
@@ -67,12 +71,20 @@ static int double_free_delayed(void *arg) {
  * from the new one; only a slot without slack reuses the very same address. */
 static int double_free_after_reuse(void *arg) {
   (void)arg;
-  unsigned char *p = opaque(malloc(100));
-  free(p);
-  unsigned char *q = opaque(malloc(100));
-  fill(q, 100, 7);
+  unsigned char *p, *q;
+  /* The displacement is chosen at random: retry until the new block does not start at the old
+   * address (that case is the next attack). */
+  for (int i = 0;; i++) {
+    p = opaque(malloc(200)); /* a 240-byte slot: room to displace by 16 or 32 */
+    free(p);
+    q = opaque(malloc(200));
+    if (q != p) break;
+    free(q);
+    if (i == 50) return 4;
+  }
+  fill(q, 200, 7);
   free(opaque(p));
-  return intact(q, 100, 7) ? 0 : 3;
+  return intact(q, 200, 7) ? 0 : 3;
 }
 
 static int double_free_same_address(void *arg) {

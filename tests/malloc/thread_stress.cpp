@@ -2,7 +2,6 @@
 // handing blocks to each other through a shared exchange, verifying and freeing what they receive.
 // Locks are switched on by hand as thread creation will. At the end the mapped bytes fall back
 // near where they started.
-// test: vm
 #include <malloc.h>
 #include <stdlib.h>
 

@@ -1,0 +1,235 @@
+// The dynamic loader's records and internal interfaces: one loaded_module per ELF object in the
+// process, the process-wide loader state, library search and mapping, symbol lookup, relocation and
+// the constructor queues.
+#pragma once
+
+#include "loader/elf.h"
+#include "loader/tls.h"
+#include "runtime/internal_lock.h"
+#include "runtime/thread_descriptor.h"
+#include "support/types.h"
+
+namespace kest {
+
+// A TLS descriptor's argument when the block is reached through the DTV (a module loaded at run
+// time): made by the relocation and owned by the module that holds the descriptor.
+struct tlsdesc_argument {
+  usize module_id;
+  usize offset;
+  tlsdesc_argument *next;
+};
+
+// One ELF object of the process. The first five fields are what a debugger reads as a link_map.
+struct loaded_module {
+  uptr load_bias;
+  const char *path_name;
+  elf::dynamic_entry *dynamic_section;
+  loaded_module *next_loaded;
+  loaded_module *prev_loaded;
+
+  const elf::program_header *program_headers;
+  int header_count;
+  usize header_entry_size;
+  const elf::symbol *symbol_table;
+  const u32 *sysv_hash_table;
+  const u32 *gnu_hash_table;
+  const u16 *version_table;
+  const char *string_table;
+  loaded_module *next_in_scope;
+  loaded_module *next_deferred;
+  u64 *deferred_relocs;
+  usize deferred_count;
+  void *map_base;
+  usize map_length;
+  u64 device_id;
+  u64 inode_number;
+  u8 is_relocated;
+  u8 is_constructed;
+  u8 kernel_mapped;
+  u8 visit_mark;
+  u8 closure_built;
+  u8 loaded_at_run_time;
+  loaded_module **dependency_list;
+  loaded_module *first_requester;
+  usize direct_dependency_count;
+  usize dependency_cursor;
+  thread_descriptor *constructing_thread;
+  const char *search_path_raw;
+  const char *search_path_expanded;
+  tls_module tls;
+  usize tls_index;
+  usize relro_begin;
+  usize relro_limit;
+  void *spare_dtv_area;
+  void *spare_tls_area;
+  tlsdesc_argument *tlsdesc_args_list;
+  loaded_module *next_to_finalize;
+  const char *search_name;
+  // From the dynamic array, for running constructors and finalisers without reading it again.
+  uptr init_array;
+  usize init_count;
+  uptr fini_array;
+  usize fini_count;
+  uptr preinit_array;
+  usize preinit_count;
+  bool has_finalizers;
+  // Trailing storage of records made by load_module: the path text, then the spare areas.
+};
+
+// The dynamic tags below elf::dt_table_size, indexed by tag, with a mask of those present (a value
+// is only written, and only read, for a tag that is present), and DT_RELACOUNT.
+struct dynamic_values {
+  u64 value[elf::dt_table_size];
+  u64 present;
+  u64 relative_count;
+  bool has(i64 tag) const { return (present >> tag) & 1; }
+  u64 get(i64 tag) const { return has(tag) ? value[tag] : 0; }
+};
+void read_dynamic_values(const elf::dynamic_entry *d, dynamic_values *out);
+
+struct loader_state_record {
+  loaded_module *module_head;
+  loaded_module *module_tail;
+  loaded_module *scope_tail;
+  loaded_module *deferred_head;
+  loaded_module *finalize_head;
+  const char *env_library_path;
+  const char *system_search_path;
+  u8 run_time;
+  u8 list_only;
+  u8 startup_failed;
+  u8 no_load;
+  u8 shutting_down;
+  u32 reported_reserved;  // bit per reserved name already printed in list mode
+  usize load_generation;
+  loaded_module **main_ctor_queue;
+  loaded_module *builtin_ctor_queue[4];
+  loaded_module *builtin_dependency_list[2];
+  internal_lock module_lock;
+  internal_lock constructor_lock;
+  volatile i32 constructor_sequence;  // bumped and woken whenever a module's construction ends
+  i32 constructor_waiters;            // threads waiting for a change of it (under constructor_lock)
+};
+
+extern loader_state_record loader_state;
+extern loaded_module self_module;
+extern loaded_module program_module;
+extern loaded_module vdso_module;
+extern loaded_module *empty_dependency_list[1];
+
+// Non-relative entries of the library's own DT_REL table, saved in stage 2 before the first pass
+// overwrote the words that held them.
+extern const void *self_rel_table;
+extern uptr *saved_self_addends;
+
+// Raised to the largest PT_GNU_STACK size of the modules loaded at start (capped at 8 MiB), for
+// thread creation to use as its default stack size.
+extern u32 module_stack_size;
+
+// The error reporter. Silent until stage 4; then, before the program runs, it prints the message and
+// a newline on descriptor 2 and marks the start as failed; once the program runs it keeps the text
+// for dlerror.
+using error_reporter = void (*)(const char *format, ...);
+extern error_reporter loader_error;
+void report_loader_error(const char *format, ...);
+
+// ---- Pure helpers (no system calls; also compiled for the host tests) ----
+
+// Index of the reserved stem ("c", "pthread", "rt", "m", "dl", "util", "xnet") that a name of the
+// form lib<stem>.<anything> means, or -1: such names are this library itself.
+int reserved_library_index(const char *name);
+
+// The next element of a search path (separated by ':' or '\n'); updates *cursor. Returns false when
+// nothing remains.
+bool next_path_element(const char **cursor, const char **element, usize *length);
+
+// Expansion of $ORIGIN and ${ORIGIN} in a run path. expanded_origin_size gives the buffer size
+// needed (terminator included) for an origin directory of `dir_length` bytes, or 0 when the path
+// holds any other use of '$' (such a path is not used) or the size cannot be represented.
+usize expanded_origin_size(const char *raw, usize dir_length);
+void expand_origin_into(char *out, const char *raw, const char *dir, usize dir_length);
+
+// The stem that a traditional large-file name ("open64", "readdir64_r") stands for, written into
+// `out` (16 bytes); false when the name has none.
+bool large_file_stem(const char *name, char out[16]);
+
+// Hashes of the GNU and SysV symbol tables.
+u32 gnu_hash_of(const char *name);
+u32 sysv_hash_of(const char *name);
+
+// ---- Symbol lookup ----
+
+struct symbol_match {
+  const elf::symbol *sym;
+  loaded_module *module;
+};
+
+const elf::symbol *lookup_gnu(u32 hash, const u32 *table, const loaded_module *m, const char *name);
+const elf::symbol *lookup_sysv(const char *name, u32 hash, const loaded_module *m);
+// Searches along next_in_scope from `first`; the first accepted entry wins.
+symbol_match find_symbol(loaded_module *first, const char *name, bool need_definition);
+// The same for a relocation of `own_module` against its symbol `own_index`: when the search
+// reaches that module and the entry is itself a visible definition, it is the answer there.
+symbol_match find_symbol_from(loaded_module *first, const char *name, bool need_definition, loaded_module *own_module,
+                              usize own_index);
+// Looks the name up in one module alone, requiring a definition.
+const elf::symbol *find_definition_in(loaded_module *m, const char *name);
+symbol_match large_file_alias(const char *name);
+
+// ---- Relocation ----
+
+void apply_relocations(loaded_module *m, const u64 *table, usize size, usize stride);
+void apply_relr_table(loaded_module *m, const u64 *table, usize size);
+void apply_relr_words(uptr bias, const u64 *table, usize size);
+void relocate_modules(loaded_module *first);
+void add_to_scope(loaded_module *m);
+// Lazy binding for run-time loads: unresolved GLOB_DAT and JUMP_SLOT entries are kept and retried
+// after every successful load.
+void prepare_deferred_relocs(loaded_module *m);
+void retry_deferred_relocs();
+
+// ---- Search and mapping ----
+
+loaded_module *load_module(const char *name, loaded_module *requester);
+int open_in_path(const char *name, const char *path, char buffer[512]);
+int expand_origin(loaded_module *m, char *buffer, usize size);
+void *map_module(int fd, loaded_module *record);
+void unmap_module(loaded_module *record);
+void read_dynamic_section(loaded_module *record);
+void adopt_kernel_mapping(loaded_module *record);
+void donate_page_gaps(loaded_module *record);
+void load_direct_dependencies(loaded_module *m);
+void load_preloads(char *list);
+
+// ---- Constructors and finalisers ----
+
+loaded_module **order_constructors(loaded_module *m);
+void run_constructors(loaded_module **queue, int argc, char **argv, char **envp);
+void finalize_modules();
+
+// ---- Start ----
+
+// What the loader hands to start-up: the program's arguments as it was entered.
+struct program_arguments {
+  int argc;
+  char **argv;
+  char **envp;
+};
+extern program_arguments entered_arguments;
+
+// The debugger rendezvous, in the traditional System V layout: a debugger finds it through the
+// program's DT_DEBUG entry or _dl_debug_addr, and sets a breakpoint on _dl_debug_state, which is
+// called after every change of `state`.
+struct debug_rendezvous_record {
+  i32 version;
+  loaded_module *modules;
+  void (*breakpoint)();
+  i32 state;  // 0 consistent, 1 a module is being added
+  uptr loader_base;
+};
+extern debug_rendezvous_record debug_rendezvous;
+
+// Fills the rendezvous with the current module list and the given state and tells the debugger.
+void announce_modules(int state);
+
+}  // namespace kest

@@ -1,0 +1,226 @@
+// Applying relocations: every AArch64 dynamic relocation type the loader supports, RELR tables,
+// RELRO protection, and the global scope the symbolic ones are resolved against.
+#include "loader/loader.h"
+#include "loader/memory.h"
+#include "malloc/internal_alloc.h"
+#include "runtime/syscall.h"
+
+// The TLS descriptor resolvers (assembly): they take the descriptor in x0 and return the variable's
+// offset from the thread pointer, preserving every other register.
+extern "C" {
+void tlsdesc_static_resolver() __attribute__((visibility("hidden")));
+void tlsdesc_dynamic_resolver() __attribute__((visibility("hidden")));
+}
+
+namespace kest {
+
+namespace {
+
+bool addend_is_implicit_zero(u32 type) {
+  return type == elf::r_copy || type == elf::r_glob_dat || type == elf::r_jump_slot;
+}
+
+}  // namespace
+
+void add_to_scope(loaded_module *m) {
+  if (m->next_in_scope || m == loader_state.scope_tail) return;
+  if (loader_state.scope_tail) loader_state.scope_tail->next_in_scope = m;
+  loader_state.scope_tail = m;
+}
+
+void apply_relocations(loaded_module *m, const u64 *table, usize size, usize stride) {
+  const bool self = m == &self_module;
+  // The library's own DT_REL addends: saved during stage 2 (when the library is the only module),
+  // read back on the second pass in stage 4.
+  const bool self_rel = self && stride == 2 && table == self_rel_table && saved_self_addends;
+  const bool saving = loader_state.module_head == &self_module;
+  usize saved_index = 0;
+  loaded_module *head = loader_state.module_head;
+
+  for (usize i = 0; i + stride <= size / 8; i += stride) {
+    u64 offset = table[i], info = table[i + 1];
+    u32 type = (u32)(info & 0x7fffffff), index = (u32)(info >> 32);
+    if (type == elf::r_none || (self && type == elf::r_relative)) continue;
+    u64 *target = (u64 *)(m->load_bias + offset);
+
+    u64 addend;
+    if (stride == 3)
+      addend = table[i + 2];
+    else if (addend_is_implicit_zero(type))
+      addend = 0;
+    else if (self_rel && !saving)
+      addend = saved_self_addends[saved_index];
+    else
+      addend = type == elf::r_tlsdesc ? target[1] : target[0];
+    if (self_rel) {
+      if (saving) saved_self_addends[saved_index] = addend;
+      ++saved_index;
+    }
+
+    loaded_module *def = m;
+    const elf::symbol *sym = nullptr, *def_sym = nullptr;
+    const char *name = nullptr;
+    if (index) {
+      sym = def_sym = &m->symbol_table[index];
+      name = m->string_table + sym->st_name;
+      if (elf::symbol_binding(*sym) != elf::stb_local) {
+        // A copy relocation must find the library's object, not the program's own copy.
+        loaded_module *from = type == elf::r_copy ? head->next_in_scope : head;
+        symbol_match found = find_symbol_from(from, name, type == elf::r_jump_slot, m, index);
+        if (!found.sym) found = large_file_alias(name);
+        if (found.sym) {
+          def_sym = found.sym;
+          def = found.module;
+        } else if (sym->st_shndx == elf::shn_undef && elf::symbol_binding(*sym) == elf::stb_weak) {
+          def_sym = nullptr;
+          def = nullptr;
+        } else {
+          if (m->deferred_relocs && (type == elf::r_glob_dat || type == elf::r_jump_slot)) {
+            u64 *slot = m->deferred_relocs + 3 * m->deferred_count++;
+            slot[0] = offset;
+            slot[1] = info;
+            slot[2] = addend;
+            continue;
+          }
+          loader_error("Error relocating %s: %s: symbol not found", m->path_name, name);
+          continue;
+        }
+      }
+    }
+
+    u64 value = def_sym ? def_sym->st_value : 0;
+    uptr s = def_sym ? def->load_bias + value : 0;
+    usize def_tls_index = def ? def->tls_index : 0;
+    usize def_tp_offset = def ? def->tls.tp_offset : 0;
+
+    switch (type) {
+      case elf::r_abs64:
+      case elf::r_glob_dat:
+      case elf::r_jump_slot:
+        *target = s + addend;
+        break;
+      case elf::r_copy:
+        if (def_sym) ldmem::copy(target, (const void *)s, sym->st_size);
+        break;
+      case elf::r_relative:
+        *target = m->load_bias + addend;
+        break;
+      case elf::r_tls_dtpmod64:
+        *target = def_tls_index;
+        break;
+      case elf::r_tls_dtprel64:
+        *target = value + addend;
+        break;
+      case elf::r_tls_tprel64:
+        if (def_tls_index > tls_state.static_tls_count) {
+          loader_error("Error relocating %s: %s: initial-exec TLS resolves to dynamic definition in %s",
+                       m->path_name, name, def->path_name);
+          continue;
+        }
+        *target = value + addend + def_tp_offset;
+        break;
+      case elf::r_tlsdesc:
+        if (def_tls_index <= tls_state.static_tls_count) {
+          target[0] = (u64)&tlsdesc_static_resolver;
+          target[1] = value + addend + def_tp_offset;
+        } else {
+          auto *arg = (tlsdesc_argument *)internal_malloc(sizeof(tlsdesc_argument));
+          if (!arg) {
+            loader_error("Error relocating %s: cannot allocate TLSDESC for %s", m->path_name,
+                         name ? name : "(local)");
+            continue;
+          }
+          arg->module_id = def_tls_index;
+          arg->offset = value + addend;
+          arg->next = m->tlsdesc_args_list;
+          m->tlsdesc_args_list = arg;
+          target[0] = (u64)&tlsdesc_dynamic_resolver;
+          target[1] = (u64)arg;
+        }
+        break;
+      default:
+        loader_error("Error relocating %s: unsupported relocation type %d", m->path_name, (int)type);
+        break;
+    }
+  }
+}
+
+void apply_relr_table(loaded_module *m, const u64 *table, usize size) {
+  if (m == &self_module) return;  // stage 1 applied them
+  apply_relr_words(m->load_bias, table, size);
+}
+
+void relocate_modules(loaded_module *first) {
+  for (loaded_module *m = first; m; m = m->next_loaded) {
+    if (m->is_relocated) continue;
+    dynamic_values dv;
+    read_dynamic_values(m->dynamic_section, &dv);
+    uptr bias = m->load_bias;
+    if (dv.has(elf::dt_jmprel))
+      apply_relocations(m, (const u64 *)(bias + dv.get(elf::dt_jmprel)), dv.get(elf::dt_pltrelsz),
+                        dv.get(elf::dt_pltrel) == (u64)elf::dt_rela ? 3 : 2);
+    if (dv.has(elf::dt_rel))
+      apply_relocations(m, (const u64 *)(bias + dv.get(elf::dt_rel)), dv.get(elf::dt_relsz), 2);
+    if (dv.has(elf::dt_rela)) {
+      auto *table = (const u64 *)(bias + dv.get(elf::dt_rela));
+      usize size = dv.get(elf::dt_relasz), skip = dv.relative_count;
+      // The library's leading relative entries were applied in stage 1.
+      if (m == &self_module && skip && skip * 24 <= size && (table[3 * skip - 2] & 0x7fffffff) == elf::r_relative) {
+        table += 3 * skip;
+        size -= 24 * skip;
+      }
+      apply_relocations(m, table, size, 3);
+    }
+    if (dv.has(elf::dt_relr))
+      apply_relr_table(m, (const u64 *)(bias + dv.get(elf::dt_relr)), dv.get(elf::dt_relrsz));
+    if (loader_state.module_head != &self_module && m->relro_limit > m->relro_begin) {
+      long r = raw_syscall(SYS_mprotect, bias + m->relro_begin, m->relro_limit - m->relro_begin, 1 /* read */);
+      if (is_error_result(r) && r != -38 /* ENOSYS */) {
+        current_thread()->errno_value = (int)-r;
+        loader_error("Error relocating %s: RELRO protection failed: %m", m->path_name);
+      }
+    }
+    m->is_relocated = 1;
+  }
+}
+
+void prepare_deferred_relocs(loaded_module *m) {
+  dynamic_values dv;
+  read_dynamic_values(m->dynamic_section, &dv);
+  if (dv.has(elf::dt_bind_now) || (dv.get(elf::dt_flags) & elf::df_bind_now)) return;
+  for (const elf::dynamic_entry *d = m->dynamic_section; d->d_tag != elf::dt_null; ++d)
+    if (d->d_tag == elf::dt_flags_1 && (d->d_val & elf::df_1_now)) return;
+  // Room for every relocation the module has, whatever the table forms.
+  usize triples = dv.get(elf::dt_relsz) / 2 + dv.get(elf::dt_relasz) / 3 + dv.get(elf::dt_pltrelsz) / 2 + 1;
+  m->deferred_relocs = (u64 *)internal_calloc(triples, 24);
+  if (!m->deferred_relocs) {
+    current_thread()->errno_value = 12;  // ENOMEM
+    loader_error("Error preparing lazy relocation for %s: %m", m->path_name);
+    return;
+  }
+  m->next_deferred = loader_state.deferred_head;
+  loader_state.deferred_head = m;
+}
+
+void retry_deferred_relocs() {
+  loaded_module *m = loader_state.deferred_head;
+  loader_state.deferred_head = nullptr;
+  while (m) {
+    loaded_module *next = m->next_deferred;
+    usize size = m->deferred_count * 24;
+    m->deferred_count = 0;
+    // Entries that still fail are appended again, in place: never ahead of the one being read.
+    apply_relocations(m, m->deferred_relocs, size, 3);
+    if (m->deferred_count) {
+      m->next_deferred = loader_state.deferred_head;
+      loader_state.deferred_head = m;
+    } else {
+      // The array is not returned: the internal entries cannot free yet.
+      m->deferred_relocs = nullptr;
+      m->next_deferred = nullptr;
+    }
+    m = next;
+  }
+}
+
+}  // namespace kest

@@ -1,0 +1,129 @@
+// Symbol lookup: the GNU and SysV hash tables, the rules for what counts as a definition, and the
+// search along the global scope. Pure: reads module tables only.
+#include "loader/loader.h"
+#include "loader/memory.h"
+
+namespace kest {
+
+namespace {
+
+// A version entry with its top bit set is a hidden (non-default) version and is never found.
+bool version_visible(const loaded_module *m, usize index) {
+  return !m->version_table || !(m->version_table[index] & 0x8000);
+}
+
+constexpr u32 accepted_types = 1u << elf::stt_notype | 1u << elf::stt_object | 1u << elf::stt_func |
+                               1u << elf::stt_common | 1u << elf::stt_tls;
+constexpr u32 accepted_bindings = 1u << elf::stb_global | 1u << elf::stb_weak | 1u << elf::stb_gnu_unique;
+
+inline __attribute__((always_inline)) bool accepted(const elf::symbol &s, bool need_definition) {
+  u32 type = elf::symbol_type(s);
+  if (s.st_shndx != elf::shn_undef) {
+    if (s.st_value == 0 && type != elf::stt_tls) return false;
+  } else {
+    // An undefined entry with a value is the canonical address of a function in an executable.
+    if (need_definition || type == elf::stt_tls || s.st_value == 0) return false;
+  }
+  return (accepted_types >> type & 1) && (accepted_bindings >> elf::symbol_binding(s) & 1);
+}
+
+// The Bloom filter of a GNU table: one word read decides most misses.
+inline __attribute__((always_inline)) bool bloom_may_contain(const u32 *table, u32 hash) {
+  u32 bloom_words = table[2], shift = table[3];
+  u64 word = ((const u64 *)(table + 4))[(hash / 64) & (bloom_words - 1)];
+  return ((word >> (hash % 64)) & (word >> ((hash >> shift) % 64)) & 1) != 0;
+}
+
+// The bucket and chain walk of a GNU table, after the Bloom filter let the hash through.
+const elf::symbol *walk_gnu_chain(u32 hash, const u32 *table, const loaded_module *m, const char *name) {
+  u32 buckets = table[0], first = table[1], bloom_words = table[2];
+  const u32 *bucket = (const u32 *)((const u64 *)(table + 4) + bloom_words);
+  const u32 *chain = bucket + buckets;
+  u32 i = bucket[hash % buckets];
+  if (i == 0) return nullptr;
+  for (;; ++i) {
+    u32 value = chain[i - first];
+    if ((hash | 1) == (value | 1) && version_visible(m, i) &&
+        ldmem::equal(m->string_table + m->symbol_table[i].st_name, name))
+      return &m->symbol_table[i];
+    if (value & 1) return nullptr;
+  }
+}
+
+// Hashes are computed when first needed: the GNU one at the first module searched, the SysV one
+// only when a module without a GNU table is reached.
+struct lookup_name {
+  const char *name;
+  u32 gnu;
+  u32 sysv;
+  bool have_gnu;
+  bool have_sysv;
+
+  const elf::symbol *in(const loaded_module *m) {
+    if (m->gnu_hash_table) {
+      if (!have_gnu) {
+        gnu = gnu_hash_of(name);
+        have_gnu = true;
+      }
+      return bloom_may_contain(m->gnu_hash_table, gnu) ? walk_gnu_chain(gnu, m->gnu_hash_table, m, name) : nullptr;
+    }
+    if (!m->sysv_hash_table) return nullptr;
+    if (!have_sysv) {
+      sysv = sysv_hash_of(name);
+      have_sysv = true;
+    }
+    return lookup_sysv(name, sysv, m);
+  }
+};
+
+}  // namespace
+
+const elf::symbol *lookup_gnu(u32 hash, const u32 *table, const loaded_module *m, const char *name) {
+  return bloom_may_contain(table, hash) ? walk_gnu_chain(hash, table, m, name) : nullptr;
+}
+
+const elf::symbol *lookup_sysv(const char *name, u32 hash, const loaded_module *m) {
+  const u32 *table = m->sysv_hash_table;
+  u32 buckets = table[0], chains = table[1];
+  const u32 *bucket = table + 2, *chain = bucket + buckets;
+  for (u32 i = bucket[hash % buckets]; i && i < chains; i = chain[i])
+    if (version_visible(m, i) && ldmem::equal(m->string_table + m->symbol_table[i].st_name, name))
+      return &m->symbol_table[i];
+  return nullptr;
+}
+
+symbol_match find_symbol(loaded_module *first, const char *name, bool need_definition) {
+  return find_symbol_from(first, name, need_definition, nullptr, 0);
+}
+
+symbol_match find_symbol_from(loaded_module *first, const char *name, bool need_definition, loaded_module *own_module,
+                              usize own_index) {
+  // The referencing module's own entry, when it is a visible definition, is what a lookup of the
+  // name in that module finds: a module has one visible entry per name.
+  const elf::symbol *own = nullptr;
+  if (own_module) {
+    const elf::symbol &s = own_module->symbol_table[own_index];
+    if (s.st_shndx != elf::shn_undef && accepted(s, true) && version_visible(own_module, own_index)) own = &s;
+  }
+  lookup_name key{name, 0, 0, false, false};
+  for (loaded_module *m = first; m; m = m->next_in_scope) {
+    if (own && m == own_module) return {own, m};
+    const elf::symbol *s = key.in(m);
+    if (s && accepted(*s, need_definition)) return {s, m};
+  }
+  return {nullptr, nullptr};
+}
+
+const elf::symbol *find_definition_in(loaded_module *m, const char *name) {
+  lookup_name key{name, 0, 0, false, false};
+  const elf::symbol *s = key.in(m);
+  return s && accepted(*s, true) ? s : nullptr;
+}
+
+symbol_match large_file_alias(const char *name) {
+  char stem[16];
+  if (!large_file_stem(name, stem)) return {nullptr, nullptr};
+  return find_symbol(&self_module, stem, true);
+}
+
+}  // namespace kest

@@ -1,0 +1,1 @@
+int debug_target(int x) { return x * 3; }
