@@ -61,6 +61,56 @@ int at_quick_exit(void (*)(void)) __KEST_NOEXCEPT;
 __KEST_NORETURN void quick_exit(int);
 #endif
 
+/* ---- Integer arithmetic --------------------------------------------- */
+
+int abs(int) __KEST_NOEXCEPT __KEST_CONST;
+long labs(long) __KEST_NOEXCEPT __KEST_CONST;
+div_t div(int, int) __KEST_NOEXCEPT __KEST_CONST;
+ldiv_t ldiv(long, long) __KEST_NOEXCEPT __KEST_CONST;
+#if __KEST_C99
+__KEST_EXTENSION long long llabs(long long) __KEST_NOEXCEPT __KEST_CONST;
+__KEST_EXTENSION lldiv_t lldiv(long long, long long) __KEST_NOEXCEPT __KEST_CONST;
+#endif
+
+/* ---- Number conversion ---------------------------------------------- */
+
+int atoi(const char *) __KEST_NOEXCEPT;
+long atol(const char *) __KEST_NOEXCEPT;
+double atof(const char *) __KEST_NOEXCEPT;
+double strtod(const char *__KEST_RESTRICT, char **__KEST_RESTRICT) __KEST_NOEXCEPT;
+long strtol(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int) __KEST_NOEXCEPT;
+unsigned long strtoul(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int) __KEST_NOEXCEPT;
+#if __KEST_C99
+__KEST_EXTENSION long long atoll(const char *) __KEST_NOEXCEPT;
+float strtof(const char *__KEST_RESTRICT, char **__KEST_RESTRICT) __KEST_NOEXCEPT;
+long double strtold(const char *__KEST_RESTRICT, char **__KEST_RESTRICT) __KEST_NOEXCEPT;
+__KEST_EXTENSION long long strtoll(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int)
+    __KEST_NOEXCEPT;
+__KEST_EXTENSION unsigned long long strtoull(const char *__KEST_RESTRICT, char **__KEST_RESTRICT,
+                                             int) __KEST_NOEXCEPT;
+#endif
+
+#if __KEST_DEFAULT || (__KEST_XOPEN && __KEST_XOPEN < 700)
+char *ecvt(double, int, int *__KEST_RESTRICT, int *__KEST_RESTRICT) __KEST_NOEXCEPT;
+char *fcvt(double, int, int *__KEST_RESTRICT, int *__KEST_RESTRICT) __KEST_NOEXCEPT;
+char *gcvt(double, int, char *) __KEST_NOEXCEPT;
+#endif
+
+#if __KEST_GNU
+float strtof_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, __kest_locale_t) __KEST_NOEXCEPT;
+double strtod_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, __kest_locale_t) __KEST_NOEXCEPT;
+long double strtold_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, __kest_locale_t)
+    __KEST_NOEXCEPT;
+long strtol_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int, __kest_locale_t)
+    __KEST_NOEXCEPT;
+unsigned long strtoul_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int, __kest_locale_t)
+    __KEST_NOEXCEPT;
+__KEST_EXTENSION long long strtoll_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int,
+                                     __kest_locale_t) __KEST_NOEXCEPT;
+__KEST_EXTENSION unsigned long long strtoull_l(const char *__KEST_RESTRICT, char **__KEST_RESTRICT, int,
+                                               __kest_locale_t) __KEST_NOEXCEPT;
+#endif
+
 /* ---- Environment ---------------------------------------------------- */
 
 #if __KEST_POSIX >= 200112L
