@@ -101,6 +101,12 @@ int eaccess(const char *, int) __KEST_NOEXCEPT;
 long syscall(long, ...) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Byte swapping (XSI) -------------------------------------------- */
+
+#if __KEST_XOPEN || __KEST_DEFAULT
+void swab(const void *__KEST_RESTRICT, void *__KEST_RESTRICT, ssize_t) __KEST_NOEXCEPT;
+#endif
+
 /* ---- GNU ------------------------------------------------------------ */
 
 #if __KEST_GNU

@@ -1,0 +1,73 @@
+/* <wchar.h>: wide characters and wide strings.
+ *
+ * wchar_t is an unsigned 32-bit type on this platform. The header is built
+ * in sections, one per family of functions; each family adds its own
+ * section (multibyte conversion, wide streams, wide formatted I/O, wide
+ * number conversion, wide time formatting) without touching the others. */
+#ifndef _WCHAR_H
+#define _WCHAR_H
+
+#include <features.h>
+
+#define __KEST_NEED_NULL
+#define __KEST_NEED_size_t
+#define __KEST_NEED_wchar_t
+#define __KEST_NEED_wint_t
+#if __KEST_POSIX >= 200809L
+# define __KEST_NEED_locale_t
+#endif
+#include <bits/kest_types.h>
+
+__KEST_BEGIN_DECLS
+
+/* ---- Limits --------------------------------------------------------- */
+
+#ifndef WCHAR_MIN
+# define WCHAR_MIN __KEST_WCHAR_MIN
+#endif
+#ifndef WCHAR_MAX
+# define WCHAR_MAX __KEST_WCHAR_MAX
+#endif
+#define WEOF 0xffffffffU
+
+/* ---- Wide strings and wide memory blocks ---------------------------- */
+
+size_t wcslen(const wchar_t *) __KEST_NOEXCEPT __KEST_PURE;
+wchar_t *wcscpy(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT) __KEST_NOEXCEPT;
+wchar_t *wcsncpy(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, size_t) __KEST_NOEXCEPT;
+wchar_t *wcscat(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT) __KEST_NOEXCEPT;
+wchar_t *wcsncat(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, size_t) __KEST_NOEXCEPT;
+int wcscmp(const wchar_t *, const wchar_t *) __KEST_NOEXCEPT __KEST_PURE;
+int wcsncmp(const wchar_t *, const wchar_t *, size_t) __KEST_NOEXCEPT __KEST_PURE;
+wchar_t *wcschr(const wchar_t *, wchar_t) __KEST_NOEXCEPT __KEST_PURE;
+wchar_t *wcsrchr(const wchar_t *, wchar_t) __KEST_NOEXCEPT __KEST_PURE;
+size_t wcsspn(const wchar_t *, const wchar_t *) __KEST_NOEXCEPT __KEST_PURE;
+size_t wcscspn(const wchar_t *, const wchar_t *) __KEST_NOEXCEPT __KEST_PURE;
+wchar_t *wcspbrk(const wchar_t *, const wchar_t *) __KEST_NOEXCEPT __KEST_PURE;
+wchar_t *wcstok(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT,
+                wchar_t **__KEST_RESTRICT) __KEST_NOEXCEPT;
+wchar_t *wcsstr(const wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT) __KEST_NOEXCEPT __KEST_PURE;
+wchar_t *wmemchr(const wchar_t *, wchar_t, size_t) __KEST_NOEXCEPT __KEST_PURE;
+int wmemcmp(const wchar_t *, const wchar_t *, size_t) __KEST_NOEXCEPT __KEST_PURE;
+wchar_t *wmemcpy(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, size_t) __KEST_NOEXCEPT;
+wchar_t *wmemmove(wchar_t *, const wchar_t *, size_t) __KEST_NOEXCEPT;
+wchar_t *wmemset(wchar_t *, wchar_t, size_t) __KEST_NOEXCEPT;
+
+#if __KEST_XOPEN
+wchar_t *wcswcs(const wchar_t *, const wchar_t *) __KEST_NOEXCEPT __KEST_PURE;
+#endif
+
+#if __KEST_POSIX >= 200809L
+size_t wcsnlen(const wchar_t *, size_t) __KEST_NOEXCEPT __KEST_PURE;
+wchar_t *wcpcpy(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT) __KEST_NOEXCEPT;
+wchar_t *wcpncpy(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, size_t) __KEST_NOEXCEPT;
+wchar_t *wcsdup(const wchar_t *) __KEST_NOEXCEPT __KEST_MALLOC_LIKE;
+int wcscasecmp(const wchar_t *, const wchar_t *) __KEST_NOEXCEPT __KEST_PURE;
+int wcsncasecmp(const wchar_t *, const wchar_t *, size_t) __KEST_NOEXCEPT __KEST_PURE;
+int wcscasecmp_l(const wchar_t *, const wchar_t *, locale_t) __KEST_NOEXCEPT __KEST_PURE;
+int wcsncasecmp_l(const wchar_t *, const wchar_t *, size_t, locale_t) __KEST_NOEXCEPT __KEST_PURE;
+#endif
+
+__KEST_END_DECLS
+
+#endif /* _WCHAR_H */
