@@ -113,6 +113,12 @@ void swab(const void *__KEST_RESTRICT, void *__KEST_RESTRICT, ssize_t) __KEST_NO
 extern char **environ;
 #endif
 
+/* ---- GNU: threads --------------------------------------------------- */
+
+#if __KEST_GNU
+__kest_pid_t gettid(void) __KEST_NOEXCEPT;
+#endif
+
 __KEST_END_DECLS
 
 #endif /* _UNISTD_H */

@@ -3,6 +3,7 @@
 
 #include <errno.h>
 
+#include "runtime/cancellable_syscall.h"
 #include "runtime/syscall.h"
 #include "runtime/thread_descriptor.h"
 #include "support/atomic.h"
@@ -23,10 +24,11 @@ long futex_call(volatile void *addr, int op, int private_flag, long value, const
   return r;
 }
 
-// The cancellable entry belongs to thread cancellation; until a thread can be cancelled the wait is
-// a plain system call.
+// The wait of a cancellation point: it enters the kernel through the cancellable entry.
 long cancellable_futex_wait(volatile i32 *addr, i32 value, int private_flag, const kernel_timespec *timeout) {
-  return futex_call(addr, futex_op_wait, private_flag, value, timeout);
+  long r = cancellable(SYS_futex, addr, futex_op_wait | (private_flag ? futex_private : 0), value, timeout);
+  if (r == -ENOSYS && private_flag) r = cancellable(SYS_futex, addr, futex_op_wait, value, timeout);
+  return r;
 }
 
 }  // namespace
@@ -78,8 +80,13 @@ int futex_timed_wait_cancellable(volatile i32 *addr, i32 value, int clock, const
 }
 
 int futex_timed_wait(volatile i32 *addr, i32 value, int clock, const struct timespec *deadline, int private_flag) {
-  // Cancellation cannot reach a thread yet, so there is no state to disable and restore here.
-  return futex_timed_wait_cancellable(addr, value, clock, deadline, private_flag);
+  // The same wait, with cancellation disabled around it (the state byte: 1 is disabled).
+  thread_descriptor *self = current_thread();
+  u8 state = self->cancel_state;
+  self->cancel_state = 1;
+  int r = futex_timed_wait_cancellable(addr, value, clock, deadline, private_flag);
+  self->cancel_state = state;
+  return r;
 }
 
 }  // namespace kest

@@ -1,0 +1,19 @@
+// pthread_self, pthread_equal and gettid.
+#include <unistd.h>
+
+#include "support/export.h"
+#include "thread/thread.h"
+
+#undef pthread_equal
+
+using namespace kest;
+
+extern "C" {
+
+KEST_EXPORT pthread_t pthread_self(void) { return (pthread_t)current_thread(); }
+
+KEST_EXPORT int pthread_equal(pthread_t a, pthread_t b) { return a == b; }
+
+KEST_EXPORT pid_t gettid(void) { return current_thread()->kernel_tid; }
+
+}
