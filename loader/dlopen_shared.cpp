@@ -6,13 +6,13 @@
 #include "loader/startup.h"
 #include "malloc/internal_alloc.h"
 #include "support/export.h"
+#include "thread/thread.h"
 
 namespace kest {
 
 namespace {
 
 constexpr int rtld_lazy = 1, rtld_noload = 4, rtld_global = 0x100;
-constexpr u8 cancellation_disabled = 1;
 
 // What a failed load restores.
 struct saved_state {
@@ -36,9 +36,9 @@ struct open_request {
 };
 
 // No thread may be created while a load is under way: the TLS storage of a new module is sized
-// for the threads that exist when it is loaded.
-void hold_thread_creation() {}
-void release_thread_creation() {}
+// for the threads that exist when it is loaded, and new threads take the TLS layout it changes.
+void hold_thread_creation() { pthread_rwlock_wrlock(&thread_creation_lock); }
+void release_thread_creation() { pthread_rwlock_unlock(&thread_creation_lock); }
 
 void free_module(loaded_module *m) {
   for (tlsdesc_argument *a = m->tlsdesc_args_list; a;) {
@@ -156,9 +156,7 @@ using namespace kest;
 
 extern "C" KEST_EXPORT void *dlopen(const char *file, int mode) {
   if (!file) return loader_state.module_head;
-  thread_descriptor *self = current_thread();
-  u8 cancel_state = self->cancel_state;
-  self->cancel_state = cancellation_disabled;
+  u8 cancel_state = exchange_cancel_state(cancel_disabled);
 
   internal_lock_acquire(&loader_state.module_lock);
   hold_thread_creation();
@@ -183,6 +181,6 @@ extern "C" KEST_EXPORT void *dlopen(const char *file, int mode) {
     run_constructors(r.queue, a.argc, a.argv, a.envp);
     if (r.queue != loader_state.builtin_ctor_queue) internal_free(r.queue);
   }
-  self->cancel_state = cancel_state;
+  exchange_cancel_state(cancel_state);
   return r.result;
 }

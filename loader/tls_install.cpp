@@ -4,7 +4,7 @@
 #include "process/signal_kernel.h"
 #include "runtime/syscall.h"
 #include "support/atomic.h"
-#include "thread/thread_list.h"
+#include "thread/thread.h"
 
 namespace kest {
 
@@ -30,7 +30,7 @@ void process_wide_barrier() {
 void install_new_tls_blocks() {
   u64 old_mask;
   block_application_signals(&old_mask);
-  internal_lock_acquire((internal_lock *)&thread_list_lock);
+  lock_thread_list();
 
   thread_descriptor *self = current_thread();
   usize old_count = (usize)self->dtv_pointer[0];
@@ -74,7 +74,7 @@ void install_new_tls_blocks() {
     ++j;
   } while (t != self);
 
-  internal_lock_release((internal_lock *)&thread_list_lock);
+  unlock_thread_list();
   restore_signal_mask(&old_mask);
 }
 

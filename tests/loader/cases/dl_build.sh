@@ -32,10 +32,6 @@ for p in dl_api dl_order_prog dl_ctor_prog dl_exit_prog dl_next_prog; do
   kcc $I "$cases/$p.c" -o "$p"
 done
 # With threads: a library whose constructor sleeps, and its flags in a library the program needs.
-dl_threads=0
-if [ -f "$KEST_SYSROOT/include/pthread.h" ]; then
-  dl_threads=1
-  dl_lib libdlflag.so dl_flag.c -Wl,-soname,libdlflag.so
-  dl_lib libdlslow.so dl_slow.c -L. -ldlflag -Wl,-rpath,'$ORIGIN'
-  kcc $I "$cases/dl_threads_prog.c" -o dl_threads_prog -L. -ldlflag -Wl,-rpath,'$ORIGIN' -lpthread
-fi
+dl_lib libdlflag.so dl_flag.c -Wl,-soname,libdlflag.so
+dl_lib libdlslow.so dl_slow.c -L. -ldlflag -Wl,-rpath,'$ORIGIN'
+kcc $I "$cases/dl_threads_prog.c" -o dl_threads_prog -L. -ldlflag -Wl,-rpath,'$ORIGIN' -lpthread

@@ -28,15 +28,13 @@ destructor: Cannot dlopen while program is exiting.
 second dlerror null" "$work/dl_exit_prog"
   dl_case next-plain "not wrapped" "$work/dl_next_prog"
   dl_case next-preload "wrapped" "$interp" --preload "$work/libdlwrap.so" "$work/dl_next_prog"
-  if [ "$dl_threads" = 1 ]; then
-    dl_case threads "ctor c
+  dl_case threads "ctor c
 ctor b
 ctor a
 ok
 fini a
 fini b
 fini c" "$work/dl_threads_prog"
-  fi
 }
 
 # Compares one finished case (r_out, r_err, r_status from capture) with its expectation.
