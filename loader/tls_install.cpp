@@ -4,7 +4,7 @@
 #include "process/signal_kernel.h"
 #include "runtime/syscall.h"
 #include "support/atomic.h"
-#include "thread/thread.h"
+#include "thread/thread_list.h"
 
 namespace kest {
 

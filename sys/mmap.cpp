@@ -1,13 +1,14 @@
 // mmap, munmap and mprotect.
 //
-// (Once threads can unmap their own stacks at exit, MAP_FIXED mappings and munmap must first wait
-// on the thread-exit gate; no such thread exists yet.)
+// munmap and MAP_FIXED mappings first wait until no thread is touching memory that may be unmapped
+// under it (the unmap guard: an exiting thread's robust-list entries, process-shared objects).
 #include <errno.h>
 #include <sys/mman.h>
 
 #include "runtime/syscall.h"
 #include "runtime/thread_descriptor.h"
 #include "support/export.h"
+#include "thread/thread.h"
 
 using namespace kest;
 
@@ -16,6 +17,7 @@ extern "C" {
 KEST_EXPORT void *mmap(void *addr, size_t length, int prot, int flags, int fd, off_t offset) {
   if (offset & 4095) return (void *)finish_syscall(-EINVAL);
   if (length >= 0x7fffffffffffffffUL) return (void *)finish_syscall(-ENOMEM);
+  if (flags & MAP_FIXED) unmap_guard_wait();
   long r = raw_syscall(SYS_mmap, addr, length, prot, flags, fd, offset);
   // An anonymous mapping the kernel refuses for lack of room answers EPERM; the caller's view is
   // that memory ran out.
@@ -23,7 +25,10 @@ KEST_EXPORT void *mmap(void *addr, size_t length, int prot, int flags, int fd, o
   return (void *)finish_syscall(r);
 }
 
-KEST_EXPORT int munmap(void *addr, size_t length) { return (int)finish_syscall(raw_syscall(SYS_munmap, addr, length)); }
+KEST_EXPORT int munmap(void *addr, size_t length) {
+  unmap_guard_wait();
+  return (int)finish_syscall(raw_syscall(SYS_munmap, addr, length));
+}
 
 // The range is widened to whole pages.
 KEST_EXPORT int mprotect(void *addr, size_t length, int prot) {

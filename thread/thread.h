@@ -44,15 +44,7 @@ extern pthread_rwlock_t thread_creation_lock;
 // start routine returns an int.
 inline const pthread_attr_t *const c11_thread_marker = reinterpret_cast<const pthread_attr_t *>(-1L);
 
-// ---- Thread list ---------------------------------------------------------------------------------
-
-// Recursive for its owner; callers block application signals first. The kernel releases the word
-// when the thread holding it ends, so waits and wakes on it are process-shared.
-void lock_thread_list();
-void unlock_thread_list();
-// Returns once the holder seen at the call has given the lock up (or, for an exiting thread, the
-// kernel has released it on the thread's behalf).
-void wait_thread_list_free();
+// The thread list and its lock: thread/thread_list.h.
 
 // The signal-mask helpers (block_application_signals, block_all_signals, restore_signal_mask) are
 // in process/signal_kernel.h.

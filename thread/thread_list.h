@@ -9,4 +9,12 @@ namespace kest {
 
 extern volatile i32 thread_list_lock;
 
+// Recursive for its owner; callers block application signals first. The kernel releases the word
+// when the thread holding it ends, so waits and wakes on it are process-shared.
+void lock_thread_list();
+void unlock_thread_list();
+// Returns once the holder seen at the call has given the lock up (or, for an exiting thread, the
+// kernel has released it on the thread's behalf).
+void wait_thread_list_free();
+
 }  // namespace kest

@@ -54,12 +54,16 @@ static int double_free_immediate(void *arg) {
 
 static int double_free_delayed(void *arg) {
   (void)arg;
+  void *keep = opaque(malloc(40)); /* keeps p's slab from being released */
   void *p = opaque(malloc(40));
   free(p);
+  /* Other traffic in classes far from p's, so p's slot is not handed out again in between (that
+   * case, a double free of a live block, is the same-address attack below). */
   static void *others[500];
-  for (int i = 0; i < 500; i++) others[i] = opaque(malloc((size_t)(i % 50) * 24));
+  for (int i = 0; i < 500; i++) others[i] = opaque(malloc(256 + (size_t)(i % 50) * 24));
   for (int i = 0; i < 500; i += 2) free(others[i]);
   free(opaque(p));
+  free(keep);
   return 0;
 }
 

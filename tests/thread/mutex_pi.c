@@ -85,9 +85,10 @@ struct timed_arg {
 
 static void *timed_lock(void *p) {
   struct timed_arg *a = p;
-  long t0 = tt_now_ns(1);
   a->result = a->clock == 0 ? pthread_mutex_timedlock(a->m, &a->at) : pthread_mutex_clocklock(a->m, a->clock, &a->at);
-  a->waited = tt_now_ns(1) - t0;
+  /* How long after the deadline the call returned (the thread may start late on a busy machine,
+   * so the time spent inside the call says nothing). */
+  a->waited = tt_now_ns(a->clock) - (a->at.tv_sec * 1000000000L + a->at.tv_nsec);
   if (a->result == 0) pthread_mutex_unlock(a->m);
   return 0;
 }
@@ -99,7 +100,7 @@ static void timeouts(void) {
     struct timed_arg a = {&m, tt_deadline(clock, 60000000), clock, -1, 0};
     tt_join(tt_start(timed_lock, &a));
     KT_CHECK_EQ(a.result, ETIMEDOUT);
-    KT_CHECK(a.waited >= 50000000);
+    KT_CHECK(a.waited >= 0);
     KT_CHECK(a.waited < 5000000000L);
   }
   struct timed_arg late = {&m, tt_deadline(0, -5000000), 0, -1, 0};

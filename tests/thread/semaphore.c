@@ -6,6 +6,8 @@
 
 #include "thread_test.h"
 
+_Static_assert(sizeof(sem_t) == 32, "sem_t is 32 bytes");
+
 static sem_t s;
 
 static void limits(void) {
