@@ -2,6 +2,7 @@
 // post-order over the direct dependencies) and finalised in the reverse of the order in which
 // their constructors started.
 #include "loader/loader.h"
+#include "loader/startup.h"
 #include "malloc/internal_alloc.h"
 #include "runtime/futex.h"
 
@@ -73,9 +74,12 @@ loaded_module **order_constructors(loaded_module *m) {
   queue[queued] = nullptr;
   for (usize i = 0; i < queued; ++i) queue[i]->visit_mark = 0;
 
+  // A module whose constructor was running in a thread that did not survive fork never finishes.
   for (usize i = 0; i < queued; ++i)
     if (queue[i]->constructing_thread && queue[i]->constructing_thread->kernel_tid < 0) {
-      loader_error("State of %s is inconsistent due to multithreaded fork\n", queue[i]->path_name);
+      const char *name = queue[i]->path_name;
+      if (queue != loader_state.builtin_ctor_queue) internal_free(queue);
+      loader_error("State of %s is inconsistent due to multithreaded fork\n", name);
       return nullptr;
     }
   return queue;
@@ -117,6 +121,16 @@ void finalize_modules() {
     if (!m->is_constructed || !m->fini_array) continue;
     auto *f = (fini_function *)m->fini_array;
     for (usize n = m->fini_count; n > 0; --n) f[n - 1]();
+  }
+}
+
+void loader_fork_hook(int phase) {
+  if (phase < 0) {
+    internal_lock_acquire(&loader_state.module_lock);
+    internal_lock_acquire(&loader_state.constructor_lock);
+  } else {
+    internal_lock_release(&loader_state.constructor_lock);
+    internal_lock_release(&loader_state.module_lock);
   }
 }
 

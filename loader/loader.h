@@ -109,6 +109,8 @@ struct loader_state_record {
   internal_lock constructor_lock;
   volatile i32 constructor_sequence;  // bumped and woken whenever a module's construction ends
   i32 constructor_waiters;            // threads waiting for a change of it (under constructor_lock)
+  // While dlopen loads and relocates: where a reported failure returns to (an unwind_point).
+  void *unwind_point;
 };
 
 extern loader_state_record loader_state;
@@ -175,6 +177,20 @@ symbol_match find_symbol_from(loaded_module *first, const char *name, bool need_
 // Looks the name up in one module alone, requiring a definition.
 const elf::symbol *find_definition_in(loaded_module *m, const char *name);
 symbol_match large_file_alias(const char *name);
+// Looks the name up in `first` and then in each module of the null-terminated `rest` (no
+// definition required), the first accepted entry winning: the search of a dlsym handle.
+symbol_match find_symbol_in_list(loaded_module *first, loaded_module *const *rest, const char *name);
+
+// ---- Addresses to symbols ----
+
+// The number of entries of the module's symbol table, from its SysV table (the chain count) or its
+// GNU table (the last symbol of the highest bucket's chain, plus one).
+usize symbol_count(const loaded_module *m);
+// The symbol at or below `address` that is closest to it (an exact match ends the search early),
+// among the module's defined-or-canonical entries of an accepted type and binding that have an
+// address; dropped when the address lies at or beyond the symbol's end (size 0: kept at any
+// distance). Null when there is none.
+const elf::symbol *nearest_symbol(const loaded_module *m, uptr address);
 
 // ---- Relocation ----
 
@@ -201,11 +217,38 @@ void donate_page_gaps(loaded_module *record);
 void load_direct_dependencies(loaded_module *m);
 void load_preloads(char *list);
 
+// ---- Dependency closure and scope ----
+
+// Extends the module's dependency_list with every indirect dependency, breadth first.
+void build_dependency_closure(loaded_module *m);
+// Cuts the global scope back to end at `tail`.
+void truncate_scope(loaded_module *tail);
+
 // ---- Constructors and finalisers ----
 
 loaded_module **order_constructors(loaded_module *m);
 void run_constructors(loaded_module **queue, int argc, char **argv, char **envp);
 void finalize_modules();
+
+// ---- Run-time failures and the dlerror text ----
+
+// The registers a failure inside dlopen returns with: save_unwind_point returns 0 when called and
+// 1 when unwind_to_point later returns through it.
+struct unwind_point {
+  uptr registers[22];
+};
+extern "C" {
+int save_unwind_point(unwind_point *p) __attribute__((visibility("hidden"), returns_twice));
+[[noreturn]] void unwind_to_point(unwind_point *p) __attribute__((visibility("hidden")));
+}
+
+// Makes `format` the calling thread's pending dlerror text (%m: the thread's errno).
+void set_dlerror(const char *format, ...);
+void set_dlerror_list(const char *format, __builtin_va_list args);
+
+// The module whose segment holds the address, or null (also for an address in a gap between the
+// segments of one module). Called with the module lock held.
+loaded_module *module_containing(uptr address);
 
 // ---- Start ----
 

@@ -16,6 +16,11 @@ namespace kest {
 
 namespace {
 
+long protect_relro(loaded_module *m) {
+  if (m->relro_limit <= m->relro_begin) return 0;
+  return raw_syscall(SYS_mprotect, m->load_bias + m->relro_begin, m->relro_limit - m->relro_begin, 1 /* read */);
+}
+
 bool addend_is_implicit_zero(u32 type) {
   return type == elf::r_copy || type == elf::r_glob_dat || type == elf::r_jump_slot;
 }
@@ -173,8 +178,11 @@ void relocate_modules(loaded_module *first) {
     }
     if (dv.has(elf::dt_relr))
       apply_relr_table(m, (const u64 *)(bias + dv.get(elf::dt_relr)), dv.get(elf::dt_relrsz));
-    if (loader_state.module_head != &self_module && m->relro_limit > m->relro_begin) {
-      long r = raw_syscall(SYS_mprotect, bias + m->relro_begin, m->relro_limit - m->relro_begin, 1 /* read */);
+    // Entries left for a later load may lie in the RELRO range (GLOB_DAT targets do): it is
+    // protected once they are all resolved.
+    bool waiting = m->deferred_relocs && m->deferred_count;
+    if (loader_state.module_head != &self_module && !waiting) {
+      long r = protect_relro(m);
       if (is_error_result(r) && r != -38 /* ENOSYS */) {
         current_thread()->errno_value = (int)-r;
         loader_error("Error relocating %s: RELRO protection failed: %m", m->path_name);
@@ -215,8 +223,10 @@ void retry_deferred_relocs() {
       m->next_deferred = loader_state.deferred_head;
       loader_state.deferred_head = m;
     } else {
-      // The array is not returned: the internal entries cannot free yet.
+      internal_free(m->deferred_relocs);
       m->deferred_relocs = nullptr;
+      // Protection withheld while entries waited; a failure here has no load left to fail.
+      protect_relro(m);
       m->next_deferred = nullptr;
     }
     m = next;

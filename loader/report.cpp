@@ -29,23 +29,6 @@ namespace {
 
 void silent_reporter(const char *, ...) {}
 
-// Once the program runs a loader error becomes the calling thread's dlerror text.
-void keep_for_dlerror(const char *format, __builtin_va_list args) {
-  thread_descriptor *self = current_thread();
-  __builtin_va_list measure;
-  __builtin_va_copy(measure, args);
-  int error_number = self->errno_value;
-  usize n = format_message(nullptr, 0, format, error_number, measure);
-  __builtin_va_end(measure);
-  char *text = (char *)internal_malloc((n < 8 ? 8 : n) + 1);
-  if (text)
-    format_message(text, n + 1, format, error_number, args);
-  else
-    text = (char *)~(uptr)0;  // marks a failed allocation
-  self->dlerror_buffer = text;
-  self->flags |= thread_flag_dlerror_pending;
-}
-
 }  // namespace
 
 constinit error_reporter loader_error = silent_reporter;
@@ -54,7 +37,13 @@ void report_loader_error(const char *format, ...) {
   __builtin_va_list args;
   __builtin_va_start(args, format);
   if (loader_state.run_time) {
-    keep_for_dlerror(format, args);
+    // Once the program runs a loader error becomes the calling thread's dlerror text, and the
+    // dlopen that met it unwinds.
+    set_dlerror_list(format, args);
+    if (loader_state.unwind_point) {
+      __builtin_va_end(args);
+      unwind_to_point((unwind_point *)loader_state.unwind_point);
+    }
   } else {
     char buffer[1024];
     usize n = format_message(buffer, sizeof buffer - 1, format, current_thread()->errno_value, args);

@@ -314,6 +314,8 @@ void load_direct_dependencies(loaded_module *m) {
       return;
     }
   }
+  // Set at once: a failure below unwinds a run-time load, which frees the list with the module.
+  m->dependency_list = list;
   usize n = 0;
   if (program)
     for (loaded_module *p = m->next_loaded; p; p = p->next_loaded) list[n++] = p;
@@ -328,7 +330,6 @@ void load_direct_dependencies(loaded_module *m) {
     list[n++] = dep;
   }
   list[n] = nullptr;
-  m->dependency_list = list;
   m->direct_dependency_count = n;
 }
 

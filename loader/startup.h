@@ -17,4 +17,12 @@ void run_startup_constructors();
 // Runs the finalisers of every constructed module in the reverse order of construction.
 void run_module_finalizers();
 
+// Thread exit: hands the exiting thread's dlerror buffer to the queue of buffers to free.
+void dlerror_thread_cleanup();
+
+// fork: with a negative phase (before the fork) takes the module lock and then the constructor
+// lock, so the child never inherits a half-made module list; otherwise (after it, in the parent and
+// the child alike) releases them.
+void loader_fork_hook(int phase);
+
 }  // namespace kest

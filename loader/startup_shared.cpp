@@ -2,6 +2,7 @@
 // constructors before the program's entry point runs.
 #include "loader/loader.h"
 #include "loader/startup.h"
+#include "malloc/internal_alloc.h"
 
 namespace kest {
 
@@ -24,8 +25,12 @@ void prepare_main_thread(int, char **, char **, uptr *) {}
 void run_startup_constructors() {
   const program_arguments a = entered_arguments;
   run_program_preinit(a);
-  if (loader_state.main_ctor_queue) run_constructors(loader_state.main_ctor_queue, a.argc, a.argv, a.envp);
-  // The queue stays allocated: the internal entries cannot free yet.
+  loaded_module **queue = loader_state.main_ctor_queue;
+  if (!queue) return;
+  run_constructors(queue, a.argc, a.argv, a.envp);
+  // With a program's own malloc the queue was made while that malloc's module was not yet relocated;
+  // it is kept rather than handed back.
+  if (!malloc_interposed && queue != loader_state.builtin_ctor_queue) internal_free(queue);
   loader_state.main_ctor_queue = nullptr;
 }
 

@@ -120,6 +120,49 @@ const elf::symbol *find_definition_in(loaded_module *m, const char *name) {
   return s && accepted(*s, true) ? s : nullptr;
 }
 
+symbol_match find_symbol_in_list(loaded_module *first, loaded_module *const *rest, const char *name) {
+  lookup_name key{name, 0, 0, false, false};
+  for (loaded_module *m = first; m; m = rest && *rest ? *rest++ : nullptr) {
+    const elf::symbol *s = key.in(m);
+    if (s && accepted(*s, false)) return {s, m};
+  }
+  return {nullptr, nullptr};
+}
+
+usize symbol_count(const loaded_module *m) {
+  if (m->sysv_hash_table) return m->sysv_hash_table[1];
+  const u32 *table = m->gnu_hash_table;
+  if (!table) return 0;
+  u32 buckets = table[0], first = table[1], bloom_words = table[2];
+  const u32 *bucket = (const u32 *)((const u64 *)(table + 4) + bloom_words);
+  const u32 *chain = bucket + buckets;
+  u32 last = 0;
+  for (u32 b = 0; b < buckets; ++b)
+    if (bucket[b] > last) last = bucket[b];
+  if (last == 0) return 0;
+  while (!(chain[last - first] & 1)) ++last;
+  return (usize)last + 1;
+}
+
+const elf::symbol *nearest_symbol(const loaded_module *m, uptr address) {
+  usize count = symbol_count(m);
+  const elf::symbol *best = nullptr;
+  uptr best_address = 0;
+  for (usize i = 0; i < count; ++i) {
+    const elf::symbol &s = m->symbol_table[i];
+    // A TLS symbol's value is an offset in its block, not an address of the module.
+    if (s.st_value == 0 || elf::symbol_type(s) == elf::stt_tls) continue;
+    if (!(accepted_types >> elf::symbol_type(s) & 1) || !(accepted_bindings >> elf::symbol_binding(s) & 1)) continue;
+    uptr a = m->load_bias + s.st_value;
+    if (a > address || (best && a <= best_address)) continue;
+    best = &s;
+    best_address = a;
+    if (a == address) break;
+  }
+  if (best && best->st_size && address - best_address >= best->st_size) return nullptr;
+  return best;
+}
+
 symbol_match large_file_alias(const char *name) {
   char stem[16];
   if (!large_file_stem(name, stem)) return {nullptr, nullptr};

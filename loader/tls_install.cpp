@@ -1,17 +1,16 @@
 // Giving every running thread the TLS blocks of modules loaded at run time.
 #include "loader/loader.h"
 #include "loader/memory.h"
+#include "process/signal_kernel.h"
 #include "runtime/syscall.h"
+#include "support/atomic.h"
 #include "thread/thread_list.h"
 
 namespace kest {
 
 namespace {
 
-constexpr long sig_block = 0, sig_setmask = 2;
 constexpr long membarrier_private_expedited = 8, membarrier_register_private_expedited = 16;
-// Every signal except the library's own (32, 33 and 34), which must keep flowing.
-constexpr u64 application_signals = ~(u64)0 & ~(7ull << 31);
 
 loaded_module *owner_of(tls_module *t) {
   return (loaded_module *)((u8 *)t - __builtin_offsetof(loaded_module, tls));
@@ -30,7 +29,7 @@ void process_wide_barrier() {
 
 void install_new_tls_blocks() {
   u64 old_mask;
-  raw_syscall(SYS_rt_sigprocmask, sig_block, &application_signals, &old_mask, 8);
+  block_application_signals(&old_mask);
   lock_thread_list();
 
   thread_descriptor *self = current_thread();
@@ -63,7 +62,9 @@ void install_new_tls_blocks() {
     if (m->tls_index == count) break;
   }
 
-  // Every thread must see the new vectors' contents before the pointers to them.
+  // Every thread must see the new vectors' contents before the pointers to them: the stores are
+  // ordered here, and the barrier orders them for the other processors too.
+  memory_barrier();
   process_wide_barrier();
   j = 0;
   t = self;
@@ -74,7 +75,7 @@ void install_new_tls_blocks() {
   } while (t != self);
 
   unlock_thread_list();
-  raw_syscall(SYS_rt_sigprocmask, sig_setmask, &old_mask, nullptr, 8);
+  restore_signal_mask(&old_mask);
 }
 
 }  // namespace kest

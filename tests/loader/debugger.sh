@@ -23,4 +23,19 @@ grep -q "$work/lib/libdebugged.so" gdb.log || fail "libdebugged.so is not listed
 grep -q "$interp" gdb.log || fail "the interpreter is not listed"
 grep -q '^\$1 = 14' gdb.log || fail "the argument could not be read"
 [ "$failures" = 0 ] || cat gdb.log >&2
+
+# A library opened by dlopen: the debugger hears of it at _dl_debug_state and sets the pending
+# breakpoint in it.
+kcc -O0 "$cases/debug_dlopen_prog.c" -o dlprog
+port=$((port + 1))
+qemu-aarch64 -g $port ./dlprog &
+qemu=$!
+sleep 0.3
+gdb-multiarch -nx -batch -ex 'set sysroot /' -ex 'set confirm off' -ex 'set breakpoint pending on' \
+  -ex "file $work/dlprog" -ex "target remote :$port" -ex 'break debug_target' -ex 'continue' \
+  -ex 'info sharedlibrary' -ex 'print x' -ex 'continue' > gdb2.log 2>&1 || true
+wait $qemu || fail "the dlopen program failed under the debugger"
+grep -q "Breakpoint 1, debug_target (x=14)" gdb2.log || fail "the breakpoint in the opened library was not hit"
+grep -q "lib/libdebugged.so" gdb2.log || fail "the opened library is not listed"
+[ "$failures" = 0 ] || cat gdb2.log >&2
 finish

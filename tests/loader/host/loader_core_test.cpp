@@ -115,6 +115,7 @@ struct test_symbol {
   u16 section;
   u64 value;
   u16 version;
+  u64 size = 0;
 };
 
 struct fake_module {
@@ -142,6 +143,7 @@ struct fake_module {
       s.st_info = (u8)(t.binding << 4 | t.type);
       s.st_shndx = t.section;
       s.st_value = t.value;
+      s.st_size = t.size;
       symbols.push_back(s);
       versions.push_back(t.version);
     }
@@ -255,6 +257,61 @@ TEST(FindSymbol, FirstAcceptedModuleWinsAlongTheScope) {
   EXPECT_EQ(r.module, &b.m) << "an undefined entry without a value is passed over";
   EXPECT_EQ(find_symbol(&b.m, "shared", true).module, &b.m);
   EXPECT_EQ(find_symbol(&a.m, "nowhere", false).sym, nullptr);
+}
+
+TEST(Addresses, SymbolCountFromEitherTable) {
+  for (bool gnu : {true, false}) {
+    fake_module f(table_symbols, gnu, !gnu, true);
+    EXPECT_EQ(symbol_count(&f.m), table_symbols.size() + 1) << (gnu ? "GNU" : "SysV");
+  }
+  fake_module none({}, true, false, false);
+  EXPECT_EQ(symbol_count(&none.m), 0u) << "every GNU bucket empty";
+  fake_module neither(table_symbols, false, false, false);
+  EXPECT_EQ(symbol_count(&neither.m), 0u);
+}
+
+TEST(Addresses, NearestSymbolAtOrBelow) {
+  // Sizes decide whether an address past a symbol's start still belongs to it.
+  const std::vector<test_symbol> list = {
+      {"f_small", elf::stt_func, elf::stb_global, defined, 0x1000, 1, 0x20},
+      {"f_unsized", elf::stt_func, elf::stb_weak, defined, 0x2000, 1, 0},
+      {"o_object", elf::stt_object, elf::stb_global, defined, 0x3000, 1, 0x100},
+      {"o_alias", elf::stt_object, elf::stb_global, defined, 0x3000, 1, 0x100},
+      {"t_tls", elf::stt_tls, elf::stb_global, defined, 0x3050, 1, 8},
+      {"l_local", elf::stt_func, elf::stb_local, defined, 0x3080, 1, 8},
+      {"s_section", elf::stt_section, elf::stb_global, defined, 0x3090, 1, 8},
+      {"u_canonical", elf::stt_func, elf::stb_global, elf::shn_undef, 0x4000, 0, 0x10},
+      {"u_reference", elf::stt_func, elf::stb_global, elf::shn_undef, 0, 0, 0},
+  };
+  for (bool gnu : {true, false}) {
+    fake_module f(list, gnu, !gnu, true);
+    f.m.load_bias = 0x10000000;
+    struct {
+      uptr address;
+      const char *name;  // null: none
+    } cases[] = {
+        {0x0800, nullptr},          // below every symbol
+        {0x1000, "f_small"},        // exact
+        {0x101f, "f_small"},        // last byte
+        {0x1020, nullptr},          // one past its end, before the next symbol
+        {0x2000, "f_unsized"},      // size 0: kept at any distance
+        {0x2fff, "f_unsized"},
+        {0x3000, nullptr},          // exact: either of the two names at that address
+        {0x3050, nullptr},          // TLS values are offsets, not addresses: o_ / alias wins
+        {0x3088, nullptr},          // local and section symbols are not names for dladdr
+        {0x4008, "u_canonical"},    // an executable's canonical function address
+        {0x4010, nullptr},
+    };
+    for (auto &c : cases) {
+      const elf::symbol *s = nearest_symbol(&f.m, f.m.load_bias + c.address);
+      std::string got = s ? f.m.string_table + s->st_name : "";
+      if (c.address == 0x3000 || c.address == 0x3050 || c.address == 0x3088) {
+        EXPECT_TRUE(got == "o_object" || got == "o_alias") << std::hex << c.address << ": " << got;
+        continue;
+      }
+      EXPECT_EQ(got, c.name ? c.name : "") << std::hex << c.address << (gnu ? " GNU" : " SysV");
+    }
+  }
 }
 
 std::string format(const char *fmt, int error_number, ...) {

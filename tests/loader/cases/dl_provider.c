@@ -1,0 +1,2 @@
+int provided_data = 100;
+int provided_func(void) { return 23; }
