@@ -8,6 +8,10 @@
 // __float128 where the target's long double is binary128.
 #pragma once
 
+// The algorithms rely on every product and sum being rounded where the code says (exact
+// two-sums, products split with fma): the compiler must not fuse a*b+c on its own.
+#pragma GCC optimize("fp-contract=off")
+
 #include "support/types.h"
 
 #ifdef KEST_HOST_TEST

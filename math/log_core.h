@@ -1,0 +1,63 @@
+// The shared part of the double logarithms: the table path (x = 2^k z, z near c_i,
+// log x = k ln2 + log c_i + log1p(z/c_i - 1)) and the near-1 polynomial, both giving the result as
+// an unevaluated sum hi + lo so that log10 and log1p can scale or correct it without another
+// rounding.
+#pragma once
+
+#include "math/math_data.h"
+#include "math/math_internal.h"
+
+namespace kest {
+
+inline constexpr double log_ln2hi = 0x1.62e42fefa3800p-1, log_ln2lo = 0x1.ef35793c7673p-45;
+
+// log(1 + r) for r in [-2^-4, 0x1.09p-4): r + B0 r^2 + r^3 (B1 + ... + B10 r^9), with r^2/2 taken
+// exactly through the top 26 bits of r.
+inline double log_near1(double r, double &lo) {
+  constexpr double b0 = -0.5, b1 = 0.3333333333333352, b2 = -0.24999999999998432,
+                   b3 = 0.19999999999320328, b4 = -0.16666666669929706, b5 = 0.14285715076560868,
+                   b6 = -0.12499997863982555, b7 = 0.11110712032936046, b8 = -0.10000486757818193,
+                   b9 = 0.09181994006195467, b10 = -0.08328363062289341;
+  double r2 = r * r;
+  double r3 = r * r2;
+  double p = r3 * (b1 + r * b2 + r2 * (b3 + r * b4) +
+                   r2 * r2 * (b5 + r * b6 + r2 * (b7 + r * b8) + r2 * r2 * (b9 + r * b10)));
+  double rhi = r + r * 0x1p27 - r * 0x1p27;
+  double rlo = r - rhi;
+  double w = rhi * rhi * b0;  // exact: rhi has 26 bits
+  double hi = r + w;
+  lo = r - hi + w;
+  lo += b0 * rlo * (rhi + r);
+  lo += p;
+  return hi;
+}
+
+// x = asdouble(ix) positive, normal, finite, not near 1.
+inline double log_table_path(u64 ix, double &lo) {
+  constexpr double a0 = -0x1.0000000000001p-1, a1 = 0x1.555555551305bp-2,
+                   a2 = -0x1.fffffffeb459p-3, a3 = 0x1.999b324f10111p-3,
+                   a4 = -0x1.55575e506c89fp-3;
+  u64 tmp = ix - 0x3fe6000000000000;
+  int i = int((tmp >> 45) % 128);
+  i64 k = i64(tmp) >> 52;
+  u64 iz = ix - (tmp & 0xfffull << 52);
+  double z = asdouble(iz);
+  double invc = log_table[i].invc, logc = log_table[i].logc;
+  // r = z*invc - 1 kept exact as r + rl (rl is tiny against 1 but not always against r).
+  double ph = z * invc;
+  double rl = __builtin_fma(z, invc, -ph);
+  double r = ph - 1.0;
+  double kd = double(k);
+  // k*Ln2hi is exact; the rounding error of adding logc is kept (fast two-sum: |k Ln2hi| >= |logc|
+  // whenever k != 0, and the sum is exact when k = 0).
+  double a = kd * log_ln2hi;
+  double w = a + logc;
+  double werr = (a - w) + logc;
+  double hi = w + r;
+  lo = w - hi + r + (kd * log_ln2lo + werr);
+  double r2 = r * r;
+  lo += (rl - r * rl) + r2 * a0 + r * r2 * (a1 + r * a2 + r2 * (a3 + r * a4));
+  return hi;
+}
+
+}  // namespace kest

@@ -1,0 +1,36 @@
+// The constant tables of the mathematics library (generated into math_data.cpp by
+// tools/gen-math-tables.py).
+#pragma once
+
+#include "support/types.h"
+
+namespace kest {
+
+struct log_entry {
+  double invc, logc;
+};
+struct log2_entry {
+  double invc, log2c, log2c_lo;
+};
+struct pow_entry {
+  double invc, logc, logctail;
+};
+struct logf_entry {
+  double invc, logc;
+};
+
+extern const u64 exp_table[2 * 128];
+extern const double exp2_poly[5];
+extern const u64 expf_table[32];
+extern const log_entry log_table[128];
+extern const log2_entry log2_table[64];
+extern const pow_entry pow_log_table[128];
+extern const logf_entry logf_table[16];
+extern const logf_entry log2f_table[16];
+extern const u32 two_over_pi_chunks[200];
+extern const double sin_poly[6];
+extern const double cos_poly[6];
+extern const double sinf_poly[4];
+extern const double cosf_poly[5];
+
+}  // namespace kest

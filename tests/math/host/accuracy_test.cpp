@@ -1,0 +1,283 @@
+// Accuracy of the math kernels against MPFR: for each function and precision, random arguments
+// over several ranges plus the known hard cases; the largest error in ulps must stay within the
+// goal. KEST_MATH_SAMPLES sets the number of random arguments per range (default 20000);
+// every test prints "accuracy<TAB>function<TAB>max-ulp<TAB>worst-argument" for the table in
+// tests/math/README.md.
+#define MPFR_WANT_FLOAT128
+#include <mpfr.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "math/math_internal.h"
+
+namespace {
+
+using f128 = __float128;
+
+// ---- random arguments ------------------------------------------------------------------------
+
+struct rng {
+  uint64_t s = 0x9e3779b97f4a7c15ull;
+  uint64_t next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  }
+  double unit() { return double(next() >> 11) * 0x1p-53; }
+};
+
+long samples() {
+  const char *s = getenv("KEST_MATH_SAMPLES");
+  return s ? atol(s) : 20000;
+}
+
+// A range of arguments: uniform in [lo, hi], or (log) with uniformly distributed exponent and
+// random sign when lo < 0.
+struct range {
+  double lo, hi;
+  bool log = false;
+};
+
+double pick(rng &g, const range &r) {
+  if (!r.log) return r.lo + (r.hi - r.lo) * g.unit();
+  double a = std::fabs(r.lo) > 0 ? std::fabs(r.lo) : 0x1p-1074, b = r.hi;
+  double l = std::log2(std::max(a, 0x1p-1074)), h = std::log2(b);
+  double v = std::exp2(l + (h - l) * g.unit());
+  if (r.lo < 0 && (g.next() & 1)) v = -v;
+  return v;
+}
+
+// ---- errors in ulps --------------------------------------------------------------------------
+
+template <class T> struct fmt;
+template <> struct fmt<float> {
+  static constexpr int prec = 24, emin = -125, emax = 128;
+  static void set(mpfr_t m, float v) { mpfr_set_flt(m, v, MPFR_RNDN); }
+  static bool isnan(float v) { return v != v; }
+  static bool isinf(float v) { return std::isinf(v); }
+};
+template <> struct fmt<double> {
+  static constexpr int prec = 53, emin = -1021, emax = 1024;
+  static void set(mpfr_t m, double v) { mpfr_set_d(m, v, MPFR_RNDN); }
+  static bool isnan(double v) { return v != v; }
+  static bool isinf(double v) { return std::isinf(v); }
+};
+template <> struct fmt<f128> {
+  static constexpr int prec = 113, emin = -16381, emax = 16384;
+  static void set(mpfr_t m, f128 v) { mpfr_set_float128(m, v, MPFR_RNDN); }
+  static bool isnan(f128 v) { return v != v; }
+  static bool isinf(f128 v) { return v == v && v - v != 0; }
+};
+
+constexpr int work_prec = 320;
+
+// |y - exact| in units of the last place of the format at the exact value.
+template <class T> double ulp_error(T y, mpfr_t exact) {
+  if (mpfr_nan_p(exact)) return fmt<T>::isnan(y) ? 0 : 1e9;
+  if (fmt<T>::isnan(y)) return 1e9;
+  if (mpfr_inf_p(exact)) {
+    if (fmt<T>::isinf(y) && (y > 0) == (mpfr_sgn(exact) > 0)) return 0;
+    return 1e9;
+  }
+  mpfr_t d;
+  mpfr_init2(d, work_prec);
+  long e = mpfr_zero_p(exact) ? fmt<T>::emin : mpfr_get_exp(exact);
+  if (e < fmt<T>::emin) e = fmt<T>::emin;
+  if (fmt<T>::isinf(y)) {
+    // Overflow is right when the exact value rounds beyond the largest finite number.
+    bool ok = e > fmt<T>::emax || (e == fmt<T>::emax && (y > 0) == (mpfr_sgn(exact) > 0));
+    mpfr_clear(d);
+    if (!ok) return 1e9;
+    return 0;
+  }
+  fmt<T>::set(d, y);
+  mpfr_sub(d, d, exact, MPFR_RNDN);
+  mpfr_mul_2si(d, d, -(e - fmt<T>::prec), MPFR_RNDN);
+  double r = std::fabs(mpfr_get_d(d, MPFR_RNDN));
+  mpfr_clear(d);
+  return r;
+}
+
+std::string show(double x) {
+  char b[64];
+  snprintf(b, sizeof b, "%a", x);
+  return b;
+}
+
+void report(const char *name, double worst, const std::string &where) {
+  printf("accuracy\t%s\t%.3f\t%s\n", name, worst, where.c_str());
+  fflush(stdout);
+}
+
+using mpfr_f1 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t);
+using mpfr_f2 = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+
+// One-argument function in precision T, arguments drawn as doubles and converted.
+template <class T, class F>
+double check1(const char *name, F f, mpfr_f1 ref, std::vector<range> ranges, std::vector<double> hard,
+              double goal) {
+  rng g;
+  mpfr_t mx, my;
+  mpfr_init2(mx, work_prec);
+  mpfr_init2(my, work_prec);
+  double worst = 0;
+  std::string where = "-";
+  auto one = [&](T x) {
+    fmt<T>::set(mx, x);
+    ref(my, mx, MPFR_RNDN);
+    double e = ulp_error<T>(f(x), my);
+    if (e > worst) {
+      worst = e;
+      where = show(double(x));
+    }
+  };
+  long n = samples();
+  for (auto &r : ranges)
+    for (long i = 0; i < n; i++) {
+      T x = T(pick(g, r));
+      if (sizeof(T) == 16) x += T(pick(g, r)) * T(0x1p-60);  // use the low bits of binary128 too
+      one(x);
+    }
+  for (double h : hard) one(T(h));
+  mpfr_clears(mx, my, nullptr);
+  report(name, worst, where);
+  EXPECT_LE(worst, goal) << name << " at " << where;
+  return worst;
+}
+
+template <class T, class F>
+double check2(const char *name, F f, mpfr_f2 ref, std::vector<std::pair<range, range>> ranges,
+              std::vector<std::pair<double, double>> hard, double goal) {
+  rng g;
+  mpfr_t mx, my, mz;
+  mpfr_init2(mx, work_prec);
+  mpfr_init2(my, work_prec);
+  mpfr_init2(mz, work_prec);
+  double worst = 0;
+  std::string where = "-";
+  auto one = [&](T x, T y) {
+    fmt<T>::set(mx, x);
+    fmt<T>::set(my, y);
+    ref(mz, mx, my, MPFR_RNDN);
+    double e = ulp_error<T>(f(x, y), mz);
+    if (e > worst) {
+      worst = e;
+      where = show(double(x)) + "," + show(double(y));
+    }
+  };
+  long n = samples();
+  for (auto &r : ranges)
+    for (long i = 0; i < n; i++) one(T(pick(g, r.first)), T(pick(g, r.second)));
+  for (auto &h : hard) one(T(h.first), T(h.second));
+  mpfr_clears(mx, my, mz, nullptr);
+  report(name, worst, where);
+  EXPECT_LE(worst, goal) << name << " at " << where;
+  return worst;
+}
+
+int mpfr_exp10_(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_exp10(r, x, m); }
+
+const range wide{-0x1p1023, 0x1p1023, true};
+const range positive{0x1p-1074, 0x1p1023, true};
+
+}  // namespace
+
+// ---- exponentials and logarithms --------------------------------------------------------------
+
+TEST(MathAccuracy, exp) {
+  check1<double>("exp", kest_host_exp, mpfr_exp,
+                 {{-745.2, 709.8}, {-1, 1}, {-0x1p-20, 0x1p-20}, {-0x1p-60, 0x1p-3, true}},
+                 {709.78, -708.4, -745.13, -744.4, 0x1p-54, -0x1p-54, 1e-300, 0.5, -0.5},
+                 0.52);
+}
+TEST(MathAccuracy, exp2) {
+  check1<double>("exp2", kest_host_exp2, mpfr_exp2, {{-1075, 1024}, {-1, 1}, {-0x1p-60, 0x1p-3, true}},
+                 {1023.99, -1022.5, -1074.5, -1060.1, 0x1p-54}, 0.52);
+}
+TEST(MathAccuracy, exp10) {
+  check1<double>("exp10", kest_host_exp10, mpfr_exp10_, {{-323.6, 308.25}, {-1, 1}, {-0x1p-60, 0x1p-3, true}},
+                 {308.2, -307.9, -320.3, 1, 2, 22, -5}, 1.0);
+}
+TEST(MathAccuracy, expm1) {
+  check1<double>("expm1", kest_host_expm1, mpfr_expm1,
+                 {{-40, 709.7}, {-1, 1}, {-0x1p-10, 0x1p-10}, {-0x1p-60, 0x1p-1, true}},
+                 {0x1p-54, -0x1p-53, 1e-310, 36.7, -0.3466, 0.3466, -37.5}, 1.0);
+}
+TEST(MathAccuracy, log) {
+  check1<double>("log", kest_host_log, mpfr_log,
+                 {positive, {0.5, 2}, {1 - 0x1p-4, 1 + 0x1p-4}, {1 - 0x1p-30, 1 + 0x1p-30}, {0x1p-1074, 0x1p-1022, true}},
+                 {0x1p-1074, 0x1.fffffffffffffp1023, 1 - 0x1p-53, 1 + 0x1p-52, 0x1.09p-4 + 1, 0.9375, 0x1.6p0, 0x1.6p-1},
+                 0.52);
+}
+TEST(MathAccuracy, log2) {
+  check1<double>("log2", kest_host_log2, mpfr_log2,
+                 {positive, {0.5, 2}, {1 - 0x1p-4, 1 + 0x1p-4}, {1 - 0x1p-30, 1 + 0x1p-30}},
+                 {0x1p-1074, 3, 1 - 0x1p-53, 1 + 0x1p-52}, 0.52);
+}
+TEST(MathAccuracy, log10) {
+  check1<double>("log10", kest_host_log10, mpfr_log10, {positive, {0.5, 2}, {1 - 0x1p-4, 1 + 0x1p-4}},
+                 {0x1p-1074, 10, 100, 1e22, 1 - 0x1p-53, 1 + 0x1p-52}, 1.0);
+}
+TEST(MathAccuracy, log1p) {
+  check1<double>("log1p", kest_host_log1p, mpfr_log1p,
+                 {{-1, 1}, {-0x1p-3, 0x1p-3}, {-0x1p-60, 0x1p1023, true}, {-1, -0.9}},
+                 {-1 + 0x1p-53, 0x1p-54, -0x1p-54, 1e-310, 0x1.09p-4, -0x1p-4, 0x1p53, 0x1p60}, 1.0);
+}
+TEST(MathAccuracy, pow) {
+  check2<double>("pow", kest_host_pow, mpfr_pow,
+                 {{{0, 10}, {-100, 100}},
+                  {{0.5, 2}, {-1000, 1000}},
+                  {{1 - 0x1p-20, 1 + 0x1p-20}, {-0x1p30, 0x1p30}},
+                  {positive, {-1, 1}},
+                  {{0x1p-1074, 0x1p-1022, true}, {-0.9, 0.9}},
+                  {{-10, -0.1}, {-50, 50}}},
+                 {{2, 1023.9}, {2, -1074.5}, {0.5, 1075}, {10, 308}, {10, -323}, {1 + 0x1p-52, 0x1p61},
+                  {1 - 0x1p-53, -0x1p62}, {-2, 3}, {-3, 5}, {0x1.fffffffffffffp-1, 0x1p55}, {7, 364.8}},
+                 0.52);
+}
+
+// ---- float -------------------------------------------------------------------------------------
+
+TEST(MathAccuracy, expf) {
+  check1<float>("expf", kest_host_expf, mpfr_exp, {{-104, 88.8}, {-1, 1}, {-0x1p-30, 0x1p-3, true}},
+                {88.72, -87.33, -103.9, 0x1p-25}, 1.0);
+}
+TEST(MathAccuracy, exp2f) {
+  check1<float>("exp2f", kest_host_exp2f, mpfr_exp2, {{-150, 128}, {-1, 1}}, {127.99f, -149.5f, -126.3f}, 1.0);
+}
+TEST(MathAccuracy, exp10f) {
+  check1<float>("exp10f", kest_host_exp10f, mpfr_exp10_, {{-45.2, 38.5}, {-1, 1}}, {38.5f, -45.1f, 1, 2, 10},
+                1.0);
+}
+TEST(MathAccuracy, expm1f) {
+  check1<float>("expm1f", kest_host_expm1f, mpfr_expm1, {{-20, 88.7}, {-1, 1}, {-0x1p-30, 0x1p-1, true}},
+                {0x1p-25f, -0x1p-24f, 88.7f}, 1.0);
+}
+TEST(MathAccuracy, logf) {
+  check1<float>("logf", kest_host_logf, mpfr_log, {{0x1p-149, 0x1p127, true}, {0.5, 2}}, {0x1p-149f, 1 + 0x1p-23f, 1 - 0x1p-24f},
+                1.0);
+}
+TEST(MathAccuracy, log2f) {
+  check1<float>("log2f", kest_host_log2f, mpfr_log2, {{0x1p-149, 0x1p127, true}, {0.5, 2}}, {0x1p-149f, 1 + 0x1p-23f},
+                1.0);
+}
+TEST(MathAccuracy, log10f) {
+  check1<float>("log10f", kest_host_log10f, mpfr_log10, {{0x1p-149, 0x1p127, true}, {0.5, 2}}, {0x1p-149f, 10, 1 + 0x1p-23f},
+                1.0);
+}
+TEST(MathAccuracy, log1pf) {
+  check1<float>("log1pf", kest_host_log1pf, mpfr_log1p, {{-1, 1}, {-0x1p-30, 0x1p127, true}}, {-1 + 0x1p-24f, 0x1p-25f},
+                1.0);
+}
+TEST(MathAccuracy, powf) {
+  check2<float>("powf", kest_host_powf, mpfr_pow,
+                {{{0, 10}, {-30, 30}}, {{0.5, 2}, {-200, 200}}, {{0x1p-149, 0x1p127, true}, {-2, 2}}, {{-10, -0.1}, {-20, 20}}},
+                {{2, 127.99}, {2, -149.5}, {-2, 3}, {1 + 0x1p-23, 0x1p30}}, 1.0);
+}
