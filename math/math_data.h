@@ -27,10 +27,15 @@ extern const log2_entry log2_table[64];
 extern const pow_entry pow_log_table[128];
 extern const logf_entry logf_table[16];
 extern const logf_entry log2f_table[16];
-extern const u32 two_over_pi_chunks[200];
-extern const double sin_poly[6];
-extern const double cos_poly[6];
+extern const u32 two_over_pi_chunks[720];
+extern const double sin_poly[8];
+extern const double cos_poly[8];
 extern const double sinf_poly[4];
 extern const double cosf_poly[5];
 
+}  // namespace kest
+
+namespace kest {
+extern const double atan_poly[13];
+extern const double asin_poly[14];
 }  // namespace kest

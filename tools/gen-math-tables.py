@@ -155,18 +155,18 @@ for inv, lc in rows2:
 w('};')
 
 # ---- 2/pi in 24-bit chunks -----------------------------------------------------------------
-mp.dps = 1600
+mp.dps = 5400
 v = 2 / pi
 chunks = []
-for i in range(200):
+for i in range(720):
     v *= 1 << 24
     d = int(floor(v))
     chunks.append(d)
     v -= d
 mp.dps = 60
 w('// The binary expansion of 2/pi in 24-bit chunks: 2/pi = sum chunk[j] * 2^(-24 (j + 1)).')
-w('const u32 two_over_pi_chunks[200] = {')
-for i in range(0, 200, 8):
+w('const u32 two_over_pi_chunks[720] = {')
+for i in range(0, 720, 8):
     w('    ' + ', '.join(f'0x{c:06x}' for c in chunks[i:i + 8]) + ',')
 w('};')
 
@@ -180,13 +180,17 @@ def fit_even(f, a, deg, dps=60):
 
 mp.dps = 60
 z0 = (pi / 4) ** 2 * mpf('1.01')
-# sin(x) = x + x^3 * S(z), z = x^2
-S = fit_even(lambda z: (sin(sqrt(z)) - sqrt(z)) / (z * sqrt(z)) if z > 0 else mpf(-1) / 6, z0, 5)
-w('// sin(x) = x + x^3 (S0 + z S1 + ... + z^5 S5), z = x^2, |x| <= pi/4.')
-w('const double sin_poly[6] = {' + ', '.join(hexd(dbl(c)) for c in S) + '};')
-C = fit_even(lambda z: (cos(sqrt(z)) - 1 + z / 2) / (z * z) if z > 0 else mpf(1) / 24, z0, 5)
-w('// cos(x) = 1 - z/2 + z^2 (C0 + z C1 + ... + z^5 C5).')
-w('const double cos_poly[6] = {' + ', '.join(hexd(dbl(c)) for c in C) + '};')
+# sin(x) = x + x^3 (-1/6 + z S(z)), -1/6 as a two-double constant, S fitted to what remains.
+s0 = mpf(-1) / 6
+S = fit_even(lambda z: (sin(sqrt(z)) - sqrt(z) - s0 * z * sqrt(z)) / (z * z * sqrt(z)) if z > 0 else mpf(1) / 120, z0, 5)
+h, l = dd(s0)
+w('// sin(x) = x + x^3 (s0 + z (S1 + z S2 + ... + z^5 S6)), s0 = -1/6 as hi + lo (first two entries).')
+w('const double sin_poly[8] = {' + ', '.join(hexd(v) for v in [h, l] + [dbl(c) for c in S]) + '};')
+c0 = mpf(1) / 24
+C = fit_even(lambda z: (cos(sqrt(z)) - 1 + z / 2 - c0 * z * z) / (z ** 3) if z > 0 else mpf(-1) / 720, z0, 5)
+h, l = dd(c0)
+w('// cos(x) = 1 - z/2 + z^2 (c0 + z (C1 + ... + z^5 C6)), c0 = 1/24 as hi + lo.')
+w('const double cos_poly[8] = {' + ', '.join(hexd(v) for v in [h, l] + [dbl(c) for c in C]) + '};')
 # float kernels evaluated in double
 Sf = fit_even(lambda z: (sin(sqrt(z)) - sqrt(z)) / (z * sqrt(z)) if z > 0 else mpf(-1) / 6, z0, 3)
 Cf = fit_even(lambda z: (cos(sqrt(z)) - 1) / z if z > 0 else mpf(-1) / 2, z0, 4)

@@ -281,3 +281,96 @@ TEST(MathAccuracy, powf) {
                 {{{0, 10}, {-30, 30}}, {{0.5, 2}, {-200, 200}}, {{0x1p-149, 0x1p127, true}, {-2, 2}}, {{-10, -0.1}, {-20, 20}}},
                 {{2, 127.99}, {2, -149.5}, {-2, 3}, {1 + 0x1p-23, 0x1p30}}, 1.0);
 }
+
+// ---- trigonometric -----------------------------------------------------------------------------
+
+namespace {
+// Doubles close to multiples of pi/2 (the nearest doubles to n pi/2 for many n, and beyond), and
+// huge arguments for the multi-precision reduction.
+std::vector<double> trig_hard() {
+  std::vector<double> v = {0x1p1000, 0x1p1023, 0x1.fffffffffffffp1023, 1e22, 0x1.921fb54442d18p0,
+                           0x1.921fb54442d18p1, 0x1.2d97c7f3321d2p2, 0x1.921fb54442d18p2, 0x1.f6a7a2955385ep2,
+                           6381956970095103.0 * 0x1p797, 5174271852037925.0 * 0x1p-1, 0x1.921fb54442d19p-1,
+                           0x1p-30, 3.14159265358979, 1.5707963267948966, 0x1p20 * 1.5707963267948966,
+                           0x1.6ac5b262ca1ffp849, 0x1.8p52, 2.5e-8};
+  mpfr_t p, t;
+  mpfr_inits2(200, p, t, nullptr);
+  mpfr_const_pi(p, MPFR_RNDN);
+  mpfr_div_2ui(p, p, 1, MPFR_RNDN);
+  for (int n = 1; n < 2000; n += (n < 64 ? 1 : 37)) {
+    mpfr_mul_si(t, p, n, MPFR_RNDN);
+    double d = mpfr_get_d(t, MPFR_RNDN);
+    v.push_back(d);
+    v.push_back(std::nextafter(d, 0));
+    v.push_back(std::nextafter(d, 1e300));
+    v.push_back(-d);
+  }
+  mpfr_clears(p, t, nullptr);
+  return v;
+}
+}  // namespace
+
+TEST(MathAccuracy, sin) {
+  check1<double>("sin", kest_host_sin, mpfr_sin, {{-4, 4}, {-1e6, 1e6}, {-0x1p-30, 0x1p30, true}, wide},
+                 trig_hard(), 1.0);
+}
+TEST(MathAccuracy, cos) {
+  check1<double>("cos", kest_host_cos, mpfr_cos, {{-4, 4}, {-1e6, 1e6}, {-0x1p-30, 0x1p30, true}, wide},
+                 trig_hard(), 1.0);
+}
+TEST(MathAccuracy, tan) {
+  check1<double>("tan", kest_host_tan, mpfr_tan, {{-4, 4}, {-1e6, 1e6}, {-0x1p-30, 0x1p30, true}, wide},
+                 trig_hard(), 1.0);
+}
+TEST(MathAccuracy, sincos_matches_sin_and_cos) {
+  rng g;
+  for (int i = 0; i < 20000; i++) {
+    double x = pick(g, wide), s, c;
+    kest_host_sincos(x, &s, &c);
+    ASSERT_EQ(s, kest_host_sin(x)) << show(x);
+    ASSERT_EQ(c, kest_host_cos(x)) << show(x);
+  }
+}
+TEST(MathAccuracy, sinf) {
+  check1<float>("sinf", kest_host_sinf, mpfr_sin, {{-4, 4}, {-1e6, 1e6}, {-0x1p-30, 0x1p127, true}}, trig_hard(), 1.0);
+}
+TEST(MathAccuracy, cosf) {
+  check1<float>("cosf", kest_host_cosf, mpfr_cos, {{-4, 4}, {-1e6, 1e6}, {-0x1p-30, 0x1p127, true}}, trig_hard(), 1.0);
+}
+TEST(MathAccuracy, tanf) {
+  check1<float>("tanf", kest_host_tanf, mpfr_tan, {{-4, 4}, {-1e6, 1e6}, {-0x1p-30, 0x1p127, true}}, trig_hard(), 1.0);
+}
+
+// ---- inverse trigonometric ---------------------------------------------------------------------
+
+TEST(MathAccuracy, atan) {
+  check1<double>("atan", kest_host_atan, mpfr_atan, {{-4, 4}, {-1, 1}, wide, {-0x1p-30, 0x1p-1, true}},
+                 {0x1.cp-2, 0x1.6p-1, 0x1.3p0, 0x1.38p1, 0x1p60, 1e300, 0x1p-27, 1, -1}, 1.0);
+}
+TEST(MathAccuracy, asin) {
+  check1<double>("asin", kest_host_asin, mpfr_asin, {{-1, 1}, {0.49, 0.51}, {0.999, 1}, {-0x1p-30, 1, true}},
+                 {0.5, -0.5, 1 - 0x1p-53, 0x1p-26, 0x1.fffffffffffffp-2}, 1.0);
+}
+TEST(MathAccuracy, acos) {
+  check1<double>("acos", kest_host_acos, mpfr_acos, {{-1, 1}, {0.49, 0.51}, {-1, -0.999}, {0.999, 1}, {-0x1p-30, 1, true}},
+                 {0.5, -0.5, 1 - 0x1p-53, -1 + 0x1p-53, 0x1p-60}, 1.0);
+}
+TEST(MathAccuracy, atan2) {
+  check2<double>("atan2", kest_host_atan2, mpfr_atan2,
+                 {{{-10, 10}, {-10, 10}}, {wide, wide}, {{-1, 1}, {-0x1p-1000, 0x1p-1000}}, {{-0x1p-1070, 0x1p-1070}, {-1, 1}}},
+                 {{1, 1}, {1, -1}, {-1, -1}, {1e300, 1e-300}, {1e-300, 1e300}, {1e-300, -1e300}, {0x1p-1074, 0x1p1023}},
+                 1.0);
+}
+TEST(MathAccuracy, atanf) {
+  check1<float>("atanf", kest_host_atanf, mpfr_atan, {{-4, 4}, {-0x1p-30, 0x1p127, true}}, {1, 0x1p-12f}, 1.0);
+}
+TEST(MathAccuracy, asinf) {
+  check1<float>("asinf", kest_host_asinf, mpfr_asin, {{-1, 1}, {-0x1p-30, 1, true}}, {0.5, 1 - 0x1p-24f}, 1.0);
+}
+TEST(MathAccuracy, acosf) {
+  check1<float>("acosf", kest_host_acosf, mpfr_acos, {{-1, 1}, {-0x1p-30, 1, true}}, {0.5, -1 + 0x1p-24f}, 1.0);
+}
+TEST(MathAccuracy, atan2f) {
+  check2<float>("atan2f", kest_host_atan2f, mpfr_atan2, {{{-10, 10}, {-10, 10}}, {{-1e38, 1e38}, {-1e38, 1e38}}},
+                {{1, 1}, {1e-38, 1e38}}, 1.0);
+}
