@@ -30,7 +30,7 @@ inline double exp_special_scale(double tmp, u64 sbits, u64 ki) {
     lo = one - hi + y + lo;
     y = opaque(hi + lo) - one;
     if (y == 0) y = asdouble(sbits & 0x8000000000000000);
-    force_eval(opaque(0x1p-1022) * 0x1p-1022);  // underflow
+    if (tmp != 0) force_eval(opaque(0x1p-1022) * 0x1p-1022);  // underflow: the result was rounded
   }
   return y * 0x1p-1022;
 }

@@ -9,6 +9,8 @@
 namespace kest {
 namespace {
 constexpr double pio2_hi = 0x1.921fb54442d18p0, pio2_lo = 0x1.1a62633145c07p-54;
+// Rounded pi/2 and pi computed at run time, so that inexact is raised.
+inline double pio2_signed(u32 neg) { return neg ? -opaque(pio2_hi) - pio2_lo : opaque(pio2_hi) + pio2_lo; }
 constexpr double pi_hi = 0x1.921fb54442d18p1, pi_lo = 0x1.1a62633145c07p-53;
 // atan(1/2), atan(1), atan(3/2) as hi + lo.
 constexpr double atan_hi[3] = {0x1.dac670561bb4fp-2, 0x1.921fb54442d18p-1, 0x1.f730bd281f69bp-1};
@@ -102,7 +104,7 @@ KEST_MATH_EXPORT double KEST_MATH(atan)(double x) noexcept {
   u64 ax = ix & 0x7fffffffffffffff;
   if (ax >= 0x7ff0000000000000) {
     if (ax > 0x7ff0000000000000) return x + x;
-    return (ix >> 63) ? -pio2_hi - pio2_lo : pio2_hi + pio2_lo;
+    return pio2_signed(u32(ix >> 63));
   }
   if (ax < 0x3e40000000000000) {  // |x| < 2^-27: atan(x) rounds to x
     if (ax < 0x0010000000000000) return math_check_uflow(x);
@@ -120,7 +122,7 @@ KEST_MATH_EXPORT double KEST_MATH(asin)(double x) noexcept {
   u64 ax = ix & 0x7fffffffffffffff;
   double a = __builtin_fabs(x);
   if (ax >= 0x3ff0000000000000) {
-    if (ax == 0x3ff0000000000000) return (ix >> 63) ? -pio2_hi - pio2_lo : pio2_hi + pio2_lo;
+    if (ax == 0x3ff0000000000000) return pio2_signed(u32(ix >> 63));
     return math_invalid(x);
   }
   double r, lo;
@@ -147,12 +149,12 @@ KEST_MATH_EXPORT double KEST_MATH(acos)(double x) noexcept {
   u64 ax = ix & 0x7fffffffffffffff;
   if (ax >= 0x3ff0000000000000) {
     if (ix == 0x3ff0000000000000) return 0;
-    if (ix == 0xbff0000000000000) return pi_hi + pi_lo;
+    if (ix == 0xbff0000000000000) return opaque(pi_hi) + pi_lo;
     return math_invalid(x);
   }
   double lo, e;
   if (ax < 0x3fe0000000000000) {  // |x| < 1/2: pi/2 - asin(x)
-    if (ax < 0x3c90000000000000) return pio2_hi + pio2_lo;
+    if (ax < 0x3c90000000000000) return opaque(pio2_hi) + pio2_lo;
     double h = asin_small(x, 0, lo);
     double hi = two_sum(pio2_hi, -h, e);
     return hi + (e + (pio2_lo - lo));
@@ -170,16 +172,16 @@ KEST_MATH_EXPORT double KEST_MATH(atan2)(double y, double x) noexcept {
   if (ax > 0x7ff0000000000000 || ay > 0x7ff0000000000000) return x + y;
   if (ay == 0) {  // atan2(±0, x): ±0 for x > 0 or +0, ±pi for x < 0 or -0
     if (!sx) return y;
-    return sy ? -pi_hi - pi_lo : pi_hi + pi_lo;
+    return sy ? -opaque(pi_hi) - pi_lo : opaque(pi_hi) + pi_lo;
   }
-  if (ax == 0) return sy ? -pio2_hi - pio2_lo : pio2_hi + pio2_lo;
+  if (ax == 0) return pio2_signed(sy);
   if (ax == 0x7ff0000000000000) {
     double r;
-    if (ay == 0x7ff0000000000000) r = sx ? 0x1.2d97c7f3321d2p1 + 0x1.a79394c9e8a0ap-54 : pio2_hi / 2 + pio2_lo / 2;
-    else r = sx ? pi_hi + pi_lo : 0.0;
+    if (ay == 0x7ff0000000000000) r = sx ? opaque(0x1.2d97c7f3321d2p1) + 0x1.a79394c9e8a0ap-54 : opaque(pio2_hi / 2) + pio2_lo / 2;
+    else r = sx ? opaque(pi_hi) + pi_lo : 0.0;
     return sy ? -r : r;
   }
-  if (ay == 0x7ff0000000000000) return sy ? -pio2_hi - pio2_lo : pio2_hi + pio2_lo;
+  if (ay == 0x7ff0000000000000) return pio2_signed(sy);
   double ya = __builtin_fabs(y), xa = __builtin_fabs(x);
   int ex = int(ax >> 52), ey = int(ay >> 52);
   double hi, lo;

@@ -374,3 +374,22 @@ TEST(MathAccuracy, atan2f) {
   check2<float>("atan2f", kest_host_atan2f, mpfr_atan2, {{{-10, 10}, {-10, 10}}, {{-1e38, 1e38}, {-1e38, 1e38}}},
                 {{1, 1}, {1e-38, 1e38}}, 1.0);
 }
+
+// ---- roots and distances -----------------------------------------------------------------------
+
+TEST(MathAccuracy, cbrt) {
+  check1<double>("cbrt", kest_host_cbrt, mpfr_cbrt, {wide, {-8, 8}, {0x1p-1074, 0x1p-1022, true}}, {27, -8, 0x1p-1074, 1e300}, 1.0);
+}
+TEST(MathAccuracy, cbrtf) {
+  check1<float>("cbrtf", kest_host_cbrtf, mpfr_cbrt, {{-0x1p127, 0x1p127, true}, {-8, 8}}, {27, 0x1p-149f}, 1.0);
+}
+TEST(MathAccuracy, hypot) {
+  check2<double>("hypot", kest_host_hypot, mpfr_hypot,
+                 {{{-10, 10}, {-10, 10}}, {wide, wide}, {{-0x1p-1000, 0x1p-1000}, {-0x1p-1000, 0x1p-1000}},
+                  {{1, 2}, {-0x1p-20, 0x1p-20}}},
+                 {{0x1p1023, 0x1p1023}, {0x1.fffffffffffffp1023, 0x1p970}, {0x1p-1074, 0x1p-1074}, {3, 4}}, 1.0);
+}
+TEST(MathAccuracy, hypotf) {
+  check2<float>("hypotf", kest_host_hypotf, mpfr_hypot, {{{-10, 10}, {-10, 10}}, {{-1e38, 1e38}, {-1e38, 1e38}}},
+                {{3e38, 3e38}, {0x1p-149, 0x1p-149}}, 1.0);
+}
