@@ -61,3 +61,25 @@ inline double log_table_path(u64 ix, double &lo) {
 }
 
 }  // namespace kest
+
+namespace kest {
+// log(wh + wl) for wh positive and normal, wl tiny against wh: rounded once.
+inline double log_dd(double wh, double wl) {
+  u64 ix = asuint64(wh);
+  double hi, lo;
+  if (ix - 0x3fee000000000000 < 0x3090000000000) hi = log_near1(wh - 1.0, lo);
+  else hi = log_table_path(ix, lo);
+  return hi + (lo + wl / wh);
+}
+// The same as hi + lo, for callers that scale the result.
+inline double log_dd2(double wh, double wl, double &lo) {
+  u64 ix = asuint64(wh);
+  double hi;
+  if (ix - 0x3fee000000000000 < 0x3090000000000) hi = log_near1(wh - 1.0, lo);
+  else hi = log_table_path(ix, lo);
+  lo += wl / wh;
+  double s = hi + lo;
+  lo = (hi - s) + lo;
+  return s;
+}
+}  // namespace kest

@@ -39,3 +39,9 @@ namespace kest {
 extern const double atan_poly[13];
 extern const double asin_poly[14];
 }  // namespace kest
+
+namespace kest {
+extern const double tanh_poly[13];
+extern const double asinh_poly[16];
+extern const double atanh_poly[16];
+}  // namespace kest

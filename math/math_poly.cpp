@@ -6,4 +6,10 @@ namespace kest {
 const double atan_poly[13] = {-0x1.5555555555555p-2, 0x1.999999999998fp-3, -0x1.24924924918cap-3, 0x1.c71c71c672863p-4, -0x1.745d171ded7a6p-4, 0x1.3b13aba41be33p-4, -0x1.11108fdc27707p-4, 0x1.e1d2299aa18b2p-5, -0x1.ae7f800dc449fp-5, 0x1.8129cf6a2388dp-5, -0x1.4ab4bf74b2a16p-5, 0x1.ddb926fc36723p-6, -0x1.99b8c7f011ec9p-7};
 // asin(x) = x + x^3 (S0 + z S1 + ... + z^13 S13), z = x^2, |x| <= 1/2.
 const double asin_poly[14] = {0x1.5555555555555p-3, 0x1.3333333333389p-4, 0x1.6db6db6dabff2p-5, 0x1.f1c71c7a697e2p-6, 0x1.6e8ba11f8c9d4p-6, 0x1.1c4efd5fe89ecp-6, 0x1.c9909b105280dp-7, 0x1.7b035f7cda474p-7, 0x1.3b4278fd527e2p-7, 0x1.318cd22051506p-7, 0x1.8c81fb8b1b7bfp-9, 0x1.4130d8bed6eb5p-6, -0x1.3c6e8bda1c90dp-6, 0x1.e5eaecd73c048p-6};
+// tanh(x) = x + x^3 P(x^2), |x| <= 0.5625.
+const double tanh_poly[13] = {-0x1.5555555555555p-2, 0x1.1111111111111p-3, -0x1.ba1ba1ba1b8e7p-5, 0x1.664f4882b68b8p-6, -0x1.226e355b711c4p-7, 0x1.d6d3cfdf664e2p-9, -0x1.7da3484328c61p-10, 0x1.355616e0a63aep-11, -0x1.f548850e1e011p-13, 0x1.94a522fbab1ecp-14, -0x1.3e2ab412a509bp-15, 0x1.b9a80ac16e78dp-17, -0x1.8651dc346f79cp-19};
+// asinh(x) = x + x^3 P(x^2), |x| <= 0.5.
+const double asinh_poly[16] = {-0x1.5555555555555p-3, 0x1.3333333333333p-4, -0x1.6db6db6db6dafp-5, 0x1.f1c71c71c6977p-6, -0x1.6e8ba2e89551ep-6, 0x1.1c4ec4e61e22dp-6, -0x1.c999983b5c296p-7, 0x1.7a876cb30b2d0p-7, -0x1.3fdcd7ae6bf01p-7, 0x1.12e013a207d23p-7, -0x1.de54bb6b59317p-8, 0x1.a1695c5104d0ep-8, -0x1.62be98f572c6bp-8, 0x1.0ff7c65e677a0p-8, -0x1.40b193817fab4p-9, 0x1.9c480eaf63581p-11};
+// atanh(x) = x + x^3 P(x^2), |x| <= 0.5.
+const double atanh_poly[16] = {0x1.5555555555555p-2, 0x1.999999999999bp-3, 0x1.2492492492213p-3, 0x1.c71c71c7462d0p-4, 0x1.745d173a661f7p-4, 0x1.3b13b31d8eaedp-4, 0x1.1110dcf447a34p-4, 0x1.e1e9a1c5ae1dcp-5, 0x1.aebf9df3a320ap-5, 0x1.8a19b6ba7bcc9p-5, 0x1.47a27e0369b8dp-5, 0x1.db208f242b7b6p-5, -0x1.ddb69e3d5f6a5p-6, 0x1.9b9fcc92570dap-3, -0x1.da156ac7576c8p-3, 0x1.f574196511104p-3};
 }  // namespace kest

@@ -50,5 +50,15 @@ sys.stderr.write('asin err %g\n' % float(maxerr(g, [float(c) for c in P], mpf('1
 w('// asin(x) = x + x^3 (S0 + z S1 + ... + z^13 S13), z = x^2, |x| <= 1/2.')
 w('const double asin_poly[14] = {' + dbl_list(P) + '};')
 
+from mpmath import tanh, asinh, atanh
+for name, f, lim, deg in (("tanh", tanh, mpf('0.5625'), 12), ("asinh", asinh, mpf('0.5'), 15),
+                          ("atanh", atanh, mpf('0.5'), 15)):
+    z1 = lim * lim * mpf('1.001')
+    g = lambda z, f=f: (f(sqrt(z)) - sqrt(z)) / (z * sqrt(z)) if z > 0 else (mpf(-1) / 3 if f is tanh else (mpf(-1) / 6 if f is asinh else mpf(1) / 3))
+    P = fit(g, 0, z1, deg)
+    sys.stderr.write('%s err %g\n' % (name, float(maxerr(g, [float(c) for c in P], mpf('1e-6'), lim * lim))))
+    w('// %s(x) = x + x^3 P(x^2), |x| <= %s.' % (name, mp.nstr(lim, 5)))
+    w('const double %s_poly[%d] = {' % (name, deg + 1) + dbl_list(P) + '};')
+
 w('}  // namespace kest')
 print('\n'.join(out))

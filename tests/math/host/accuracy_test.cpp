@@ -393,3 +393,32 @@ TEST(MathAccuracy, hypotf) {
   check2<float>("hypotf", kest_host_hypotf, mpfr_hypot, {{{-10, 10}, {-10, 10}}, {{-1e38, 1e38}, {-1e38, 1e38}}},
                 {{3e38, 3e38}, {0x1p-149, 0x1p-149}}, 1.0);
 }
+
+// ---- hyperbolic ----------------------------------------------------------------------------------
+
+TEST(MathAccuracy, sinh) {
+  check1<double>("sinh", kest_host_sinh, mpfr_sinh, {{-712, 712}, {-2, 2}, {-0x1p-30, 1, true}}, {710.4, -710.47, 22, 1, 0x1p-26}, 1.0);
+}
+TEST(MathAccuracy, cosh) {
+  check1<double>("cosh", kest_host_cosh, mpfr_cosh, {{-712, 712}, {-2, 2}, {-0x1p-30, 1, true}}, {710.4, 22, 1, 0x1p-26}, 1.0);
+}
+TEST(MathAccuracy, tanh) {
+  check1<double>("tanh", kest_host_tanh, mpfr_tanh, {{-25, 25}, {-1, 1}, {-0x1p-30, 1, true}}, {0.55, 22, 0x1p-28}, 1.0);
+}
+TEST(MathAccuracy, asinh) {
+  check1<double>("asinh", kest_host_asinh, mpfr_asinh, {{-4, 4}, wide, {-0x1p-30, 1, true}}, {2, 0x1p28, 0x1p-26}, 1.0);
+}
+TEST(MathAccuracy, acosh) {
+  check1<double>("acosh", kest_host_acosh, mpfr_acosh, {{1, 4}, {1, 0x1p1023, true}, {1, 1 + 0x1p-20}}, {1, 2, 0x1p28, 1 + 0x1p-52}, 1.0);
+}
+TEST(MathAccuracy, atanh) {
+  check1<double>("atanh", kest_host_atanh, mpfr_atanh, {{-1, 1}, {-0x1p-30, 1, true}, {0.99, 1}}, {0.5, 1 - 0x1p-53, 0x1p-28}, 1.0);
+}
+TEST(MathAccuracy, sinhf) {
+  check1<float>("sinhf", kest_host_sinhf, mpfr_sinh, {{-90, 90}, {-0x1p-30, 1, true}}, {89.4f}, 1.0);
+}
+TEST(MathAccuracy, coshf) { check1<float>("coshf", kest_host_coshf, mpfr_cosh, {{-90, 90}, {-2, 2}}, {89.4f}, 1.0); }
+TEST(MathAccuracy, tanhf) { check1<float>("tanhf", kest_host_tanhf, mpfr_tanh, {{-10, 10}, {-0x1p-30, 1, true}}, {0.5f}, 1.0); }
+TEST(MathAccuracy, asinhf) { check1<float>("asinhf", kest_host_asinhf, mpfr_asinh, {{-4, 4}, {-0x1p127, 0x1p127, true}}, {2}, 1.0); }
+TEST(MathAccuracy, acoshf) { check1<float>("acoshf", kest_host_acoshf, mpfr_acosh, {{1, 4}, {1, 0x1p127, true}}, {1, 2}, 1.0); }
+TEST(MathAccuracy, atanhf) { check1<float>("atanhf", kest_host_atanhf, mpfr_atanh, {{-1, 1}, {-0x1p-30, 1, true}}, {0.5f}, 1.0); }
