@@ -45,3 +45,9 @@ extern const double tanh_poly[13];
 extern const double asinh_poly[16];
 extern const double atanh_poly[16];
 }  // namespace kest
+
+namespace kest {
+extern const double erf_small_poly[12];
+extern const double erfc_pieces[6][23];
+extern const double erfc_tail_poly[14];
+}  // namespace kest

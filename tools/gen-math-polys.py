@@ -60,5 +60,33 @@ for name, f, lim, deg in (("tanh", tanh, mpf('0.5625'), 12), ("asinh", asinh, mp
     w('// %s(x) = x + x^3 P(x^2), |x| <= %s.' % (name, mp.nstr(lim, 5)))
     w('const double %s_poly[%d] = {' % (name, deg + 1) + dbl_list(P) + '};')
 
+from mpmath import erf, erfc, exp as mexp
+# erf(x) = x + x R(x^2), |x| < 27/32
+zl = mpf(27) / 32
+g = lambda z: erf(sqrt(z)) / sqrt(z) - 1 if z > 0 else 2 / sqrt(mp.pi) - 1
+P = fit(g, 0, zl * zl * mpf('1.001'), 11)
+sys.stderr.write('erf small err %g\n' % float(maxerr(g, [float(c) for c in P], mpf('1e-6'), zl * zl, rel=False)))
+w('// erf(x) = x + x R(x^2), |x| < 27/32.')
+w('const double erf_small_poly[12] = {' + dbl_list(P) + '};')
+# erfc(x) = exp(-x^2) G(x) on pieces, G as a polynomial in x - centre
+pieces = [(mpf('0.5'), mpf(27) / 32), (mpf(27) / 32, mpf('1.5')), (mpf('1.5'), mpf('2.25')), (mpf('2.25'), mpf(3)), (mpf(3), mpf(4)), (mpf(4), mpf(6))]
+G = lambda x: erfc(x) * mexp(x * x)
+w('// erfc(x) = exp(-x^2) G(x): G on [a, b) as a polynomial of degree 21 in x - (a + b)/2.')
+w('const double erfc_pieces[6][23] = {  // constant term as hi, lo')
+for a, b in pieces:
+    c = (a + b) / 2
+    f = lambda t, c=c: G(t + c)
+    P = fit(f, a - c, b - c, 21)
+    sys.stderr.write('erfc piece %g err %g\n' % (float(a), float(maxerr(f, [float(v) for v in P], a - c, b - c))))
+    lo0 = P[0] - mpf(float(P[0]))
+    w('    {' + dbl_list([P[0], lo0] + P[1:]) + '},')
+w('};')
+# x >= 6: G(x) = H(1/x^2) / x
+H = lambda u: G(1 / sqrt(u)) / sqrt(u) if u > 0 else 1 / sqrt(mp.pi)
+P = fit(H, mpf(1) / 800, mpf(1) / 36, 12)
+sys.stderr.write('erfc tail err %g\n' % float(maxerr(H, [float(v) for v in P], mpf(1) / 800, mpf(1) / 36)))
+w('// erfc(x) = exp(-x^2) H(1/x^2) / x for x >= 6.')
+w('const double erfc_tail_poly[14] = {' + dbl_list([P[0], P[0] - mpf(float(P[0]))] + P[1:]) + '};  // constant term as hi, lo')
+
 w('}  // namespace kest')
 print('\n'.join(out))

@@ -422,3 +422,15 @@ TEST(MathAccuracy, tanhf) { check1<float>("tanhf", kest_host_tanhf, mpfr_tanh, {
 TEST(MathAccuracy, asinhf) { check1<float>("asinhf", kest_host_asinhf, mpfr_asinh, {{-4, 4}, {-0x1p127, 0x1p127, true}}, {2}, 1.0); }
 TEST(MathAccuracy, acoshf) { check1<float>("acoshf", kest_host_acoshf, mpfr_acosh, {{1, 4}, {1, 0x1p127, true}}, {1, 2}, 1.0); }
 TEST(MathAccuracy, atanhf) { check1<float>("atanhf", kest_host_atanhf, mpfr_atanh, {{-1, 1}, {-0x1p-30, 1, true}}, {0.5f}, 1.0); }
+
+// ---- error function --------------------------------------------------------------------------------
+
+TEST(MathAccuracy, erf) {
+  check1<double>("erf", kest_host_erf, mpfr_erf, {{-7, 7}, {-1, 1}, {-0x1p-40, 4, true}}, {27.0 / 32, 1.5, 2.25, 3, 4, 6, 0x1p-28}, 1.0);
+}
+TEST(MathAccuracy, erfc) {
+  check1<double>("erfc", kest_host_erfc, mpfr_erfc, {{-7, 27.3}, {-1, 1}, {0.8, 6}},
+                 {27.0 / 32, 1.5, 2.25, 3, 4, 6, 26.5, 27.2, -5}, 1.0);
+}
+TEST(MathAccuracy, erff) { check1<float>("erff", kest_host_erff, mpfr_erf, {{-5, 5}, {-0x1p-40, 4, true}}, {1}, 1.0); }
+TEST(MathAccuracy, erfcf) { check1<float>("erfcf", kest_host_erfcf, mpfr_erfc, {{-5, 11}, {-0x1p-40, 10, true}}, {1, 9}, 1.0); }
