@@ -46,10 +46,11 @@ inline double exp_scale(double r, u64 ki, double rlo, double &tmp) {
   return asdouble(sbits);
 }
 
-inline double exp_tail(double r, u64 ki, double rlo, bool special) {
+// bias (0 or 1 << 18) sets the sign of the result: it lands on the sign bit of the scale.
+inline double exp_tail(double r, u64 ki, double rlo, bool special, u64 bias = 0) {
   u64 idx = 2 * (ki % 128);
   double tail = asdouble(exp_table[idx]);
-  u64 sbits = exp_table[idx + 1] + (ki << 45);
+  u64 sbits = exp_table[idx + 1] + ((ki + bias) << 45);
   double rr = r + rlo;
   double r2 = rr * rr;
   double tmp = tail + rr + r2 * (exp_c2 + rr * exp_c3) + r2 * r2 * (exp_c4 + rr * exp_c5);

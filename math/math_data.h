@@ -51,3 +51,12 @@ extern const double erf_small_poly[12];
 extern const double erfc_pieces[6][23];
 extern const double erfc_tail_poly[14];
 }  // namespace kest
+
+namespace kest {
+extern const double lgamma_p1[28];
+extern const double lgamma_p2[28];
+extern const double lgamma_stirling[10];
+}  // namespace kest
+namespace kest {
+extern const double lgamma_pm[26];
+}  // namespace kest

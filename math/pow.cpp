@@ -74,7 +74,7 @@ inline double pow_exp(double x, double xtail, u64 bias) {
   u64 ki = asuint64(kd);
   kd -= shift;
   double r = x + kd * negln2hin + kd * negln2lon;
-  return exp_tail(r, ki + bias, xtail, special);
+  return exp_tail(r, ki, xtail, special, bias);
 }
 }  // namespace
 }  // namespace kest

@@ -88,5 +88,31 @@ sys.stderr.write('erfc tail err %g\n' % float(maxerr(H, [float(v) for v in P], m
 w('// erfc(x) = exp(-x^2) H(1/x^2) / x for x >= 6.')
 w('const double erfc_tail_poly[14] = {' + dbl_list([P[0], P[0] - mpf(float(P[0]))] + P[1:]) + '};  // constant term as hi, lo')
 
+from mpmath import loggamma, log as mlog, pi as mpi
+def lg(x):
+    return loggamma(x).real
+def emit_dd0(name, P, comment):
+    w(comment)
+    w('const double %s[%d] = {' % (name, len(P) + 1) + dbl_list([P[0], P[0] - mpf(float(P[0]))] + P[1:]) + '};  // constant term as hi, lo')
+# lgamma(1 + t) = t P1(t), t in [-0.25, 0.5]
+f1 = lambda t: lg(1 + t) / t if t != 0 else -mp.euler
+P = fit(f1, mpf('-0.2501'), mpf('0.2501'), 26)
+sys.stderr.write('lgamma P1 err %g\n' % float(maxerr(f1, [float(c) for c in P], mpf('-0.25'), mpf('0.25'))))
+emit_dd0('lgamma_p1', P, '// lgamma(1 + t) = t P1(t), t in [-1/4, 1/4].')
+f2 = lambda t: lg(2 + t) / t if t != 0 else 1 - mp.euler
+P = fit(f2, mpf('-0.7501'), mpf('0.5001'), 26)
+sys.stderr.write('lgamma P2 err %g\n' % float(maxerr(f2, [float(c) for c in P], mpf('-0.75'), mpf('0.5'))))
+emit_dd0('lgamma_p2', P, '// lgamma(2 + t) = t P2(t), t in [-3/4, 1/2].')
+fm = lambda t: lg(mpf(3) / 2 + t)
+P = fit(fm, mpf('-0.2501'), mpf('0.2501'), 24)
+sys.stderr.write('lgamma Pm err %g\n' % float(maxerr(fm, [float(c) for c in P], mpf('-0.25'), mpf('0.25'))))
+emit_dd0('lgamma_pm', P, '// lgamma(3/2 + t) = Pm(t), t in [-1/4, 1/4].')
+# Stirling remainder: lgamma(x) - ((x - 1/2) log x - x + log(2 pi)/2) = w Q(w^2), w = 1/x, x >= 8
+fs = lambda v: (lg(1 / sqrt(v)) - ((1 / sqrt(v) - mpf(1) / 2) * mlog(1 / sqrt(v)) - 1 / sqrt(v) + mlog(2 * mpi) / 2)) / sqrt(v) if v > 0 else mpf(1) / 12
+P = fit(fs, 0, mpf(1) / 64, 9)
+sys.stderr.write('stirling err %g\n' % float(maxerr(fs, [float(c) for c in P], mpf(1) / 100000, mpf(1) / 64)))
+w('// Stirling remainder for x >= 8: w (Q0 + v Q1 + ...), w = 1/x, v = w^2.')
+w('const double lgamma_stirling[10] = {' + dbl_list(P) + '};')
+
 w('}  // namespace kest')
 print('\n'.join(out))

@@ -434,3 +434,42 @@ TEST(MathAccuracy, erfc) {
 }
 TEST(MathAccuracy, erff) { check1<float>("erff", kest_host_erff, mpfr_erf, {{-5, 5}, {-0x1p-40, 4, true}}, {1}, 1.0); }
 TEST(MathAccuracy, erfcf) { check1<float>("erfcf", kest_host_erfcf, mpfr_erfc, {{-5, 11}, {-0x1p-40, 10, true}}, {1, 9}, 1.0); }
+
+// ---- gamma -------------------------------------------------------------------------------------------
+
+namespace {
+int mpfr_lgamma1(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) {
+  int s;
+  return mpfr_lgamma(r, &s, x, m);
+}
+double lgamma_plain(double x) {
+  int s;
+  return kest_host_lgamma_r(x, &s);
+}
+float lgammaf_plain(float x) {
+  int s;
+  return kest_host_lgammaf_r(x, &s);
+}
+}  // namespace
+
+TEST(MathAccuracy, lgamma_positive) {
+  check1<double>("lgamma (x > 0)", lgamma_plain, mpfr_lgamma1,
+                 {{0, 10}, {0.5, 3}, {0x1p-80, 0x1p1000, true}, {1 - 0x1p-10, 1 + 0x1p-10}, {2 - 0x1p-10, 2 + 0x1p-10}},
+                 {1, 2, 0.5, 0.75, 1.5, 2.5, 8, 0x1p-70, 1e300, 2.5e305, 1 + 0x1p-52, 2 - 0x1p-52}, 1.0);
+}
+TEST(MathAccuracy, lgamma_negative) {
+  // Away from the zeros of lgamma on the negative axis (near them the reflection loses relative
+  // accuracy, see tests/math/README.md).
+  check1<double>("lgamma (x < 0)", lgamma_plain, mpfr_lgamma1, {{-0.99, -0.01}, {-170.9, -170.1}, {-50.9, -50.1}},
+                 {-0.5, -1.5, -2.5, -100.5}, 4.0);
+}
+TEST(MathAccuracy, tgamma) {
+  check1<double>("tgamma", kest_host_tgamma, mpfr_gamma, {{0, 10}, {0.5, 171.6}, {0x1p-80, 1, true}, {-10, -0.001}, {-170, -160}},
+                 {1, 2, 3, 0.5, 171.62, 0x1p-54, -0.5, -1.5, -183.5}, 2.0);
+}
+TEST(MathAccuracy, lgammaf) {
+  check1<float>("lgammaf", lgammaf_plain, mpfr_lgamma1, {{0, 10}, {0x1p-80, 0x1p120, true}, {-0.99, -0.01}}, {1, 2}, 1.0);
+}
+TEST(MathAccuracy, tgammaf) {
+  check1<float>("tgammaf", kest_host_tgammaf, mpfr_gamma, {{0, 10}, {0x1p-80, 35, true}, {-10, -0.001}}, {1, 2, 35.04f}, 1.0);
+}
