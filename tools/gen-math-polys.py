@@ -114,5 +114,50 @@ sys.stderr.write('stirling err %g\n' % float(maxerr(fs, [float(c) for c in P], m
 w('// Stirling remainder for x >= 8: w (Q0 + v Q1 + ...), w = 1/x, v = w^2.')
 w('const double lgamma_stirling[10] = {' + dbl_list(P) + '};')
 
+from mpmath import besselj, bessely, cos as mcos, sin as msin, euler
+mp.dps = 40
+# Bessel functions. Small x: j0 = J0(z), j1 = x J1s(z), y0 = (2/pi) j0(x) log x + Y0s(z),
+# y1 = (2/pi)(j1(x) log x - 1/x) + x Y1s(z), z = x^2 on [0, 4].
+bes = []
+sm = [('j0_small', lambda z: besselj(0, sqrt(z)) if z > 0 else mpf(1)),
+      ('j1_small', lambda z: besselj(1, sqrt(z)) / sqrt(z) if z > 0 else mpf(1) / 2),
+      ('y0_small', lambda z: bessely(0, sqrt(z)) - 2 / mp.pi * besselj(0, sqrt(z)) * mlog(sqrt(z)) if z > 0 else 2 / mp.pi * (euler - mlog(2))),
+      ('y1_small', lambda z: (bessely(1, sqrt(z)) - 2 / mp.pi * (besselj(1, sqrt(z)) * mlog(sqrt(z)) - 1 / sqrt(z))) / sqrt(z) if z > 0 else None)]
+for name, f, in sm:
+    if name == 'y1_small':
+        f0 = f(mpf('1e-30'))
+        f = (lambda g, f0: (lambda z: g(z) if z > 0 else f0))(f, f0)
+    P = fit(f, 0, mpf('4.0001'), 20)
+    sys.stderr.write('%s err %g\n' % (name, float(maxerr(f, [float(c) for c in P], mpf('1e-8'), 4, rel=False))))
+    w('const double bessel_%s[21] = {' % name + dbl_list(P) + '};')
+# 2 <= x < 8: each function as a polynomial of degree 19 in x - (k + 2.5) on [k + 2, k + 3).
+for name, f in (('j0', lambda x: besselj(0, x)), ('j1', lambda x: besselj(1, x)), ('y0', lambda x: bessely(0, x)), ('y1', lambda x: bessely(1, x))):
+    w('const double bessel_%s_mid[6][20] = {' % name)
+    worst = 0
+    for k in range(6):
+        c = mpf(k) + mpf('2.5')
+        g = lambda t, c=c, f=f: f(c + t)
+        P = fit(g, mpf('-0.5001'), mpf('0.5001'), 19)
+        worst = max(worst, maxerr(g, [float(v) for v in P], mpf('-0.5'), mpf('0.5'), rel=False))
+        w('    {' + dbl_list(P) + '},')
+    w('};')
+    sys.stderr.write('%s mid abs err %g\n' % (name, float(worst)))
+# x >= 8: j = A (P cos chi - Q sin chi), y = A (P sin chi + Q cos chi), A = sqrt(2/(pi x)),
+# P and x Q as polynomials in u = 64/x^2 on (0, 1].
+for n in (0, 1):
+    chi_off = (2 * n + 1) * mp.pi / 4
+    def PQ(u, n=n, chi_off=chi_off):
+        x = 8 / sqrt(u)
+        A = sqrt(2 / (mp.pi * x))
+        ch = x - chi_off
+        j, y = besselj(n, x), bessely(n, x)
+        return (j * mcos(ch) + y * msin(ch)) / A, (-j * msin(ch) + y * mcos(ch)) / A * x
+    Pf = lambda u: PQ(u)[0] if u > 0 else mpf(1)
+    Qf = lambda u: PQ(u)[1] if u > 0 else (mpf(-1) / 8 if n == 0 else mpf(3) / 8)
+    for nm, f in (('p%d' % n, Pf), ('q%d' % n, Qf)):
+        P = fit(f, mpf('1e-12'), 1, 16)
+        sys.stderr.write('%s err %g\n' % (nm, float(maxerr(f, [float(v) for v in P], mpf('1e-6'), 1))))
+        w('const double bessel_%s_asym[17] = {' % nm + dbl_list(P) + '};')
+
 w('}  // namespace kest')
 print('\n'.join(out))

@@ -473,3 +473,26 @@ TEST(MathAccuracy, lgammaf) {
 TEST(MathAccuracy, tgammaf) {
   check1<float>("tgammaf", kest_host_tgammaf, mpfr_gamma, {{0, 10}, {0x1p-80, 35, true}, {-10, -0.001}}, {1, 2, 35.04f}, 1.0);
 }
+
+// ---- Bessel functions ----------------------------------------------------------------------------
+// Measured in ulps of the result; near the zeros of the functions the absolute accuracy of the
+// piecewise polynomials (about 2^-55) becomes a large relative error, so the goals here are loose
+// and the table in tests/math/README.md gives the measured values.
+
+namespace {
+int mpfr_y0w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_y0(r, x, m); }
+int mpfr_y1w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_y1(r, x, m); }
+int mpfr_j0w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_j0(r, x, m); }
+int mpfr_j1w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_j1(r, x, m); }
+int mpfr_j5(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_jn(r, 5, x, m); }
+int mpfr_y5(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_yn(r, 5, x, m); }
+double j5(double x) { return kest_host_jn(5, x); }
+double y5(double x) { return kest_host_yn(5, x); }
+}  // namespace
+
+TEST(MathAccuracy, bessel_j0) { check1<double>("j0", kest_host_j0, mpfr_j0w, {{-2, 2}, {-8, 8}, {8, 1e6, true}}, {2, 8}, 1e6); }
+TEST(MathAccuracy, bessel_j1) { check1<double>("j1", kest_host_j1, mpfr_j1w, {{-2, 2}, {-8, 8}, {8, 1e6, true}}, {2, 8}, 1e6); }
+TEST(MathAccuracy, bessel_y0) { check1<double>("y0", kest_host_y0, mpfr_y0w, {{0, 2}, {0, 8}, {8, 1e6, true}, {0x1p-1000, 1, true}}, {2, 8}, 1e6); }
+TEST(MathAccuracy, bessel_y1) { check1<double>("y1", kest_host_y1, mpfr_y1w, {{0, 2}, {0, 8}, {8, 1e6, true}, {0x1p-1000, 1, true}}, {2, 8}, 1e6); }
+TEST(MathAccuracy, bessel_jn5) { check1<double>("jn(5, x)", j5, mpfr_j5, {{0, 5}, {5, 50}, {0x1p-10, 1e3, true}}, {1, 5}, 1e7); }
+TEST(MathAccuracy, bessel_yn5) { check1<double>("yn(5, x)", y5, mpfr_y5, {{0.1, 5}, {5, 50}, {0x1p-10, 1e3, true}}, {1, 5}, 1e7); }
