@@ -496,3 +496,66 @@ TEST(MathAccuracy, bessel_y0) { check1<double>("y0", kest_host_y0, mpfr_y0w, {{0
 TEST(MathAccuracy, bessel_y1) { check1<double>("y1", kest_host_y1, mpfr_y1w, {{0, 2}, {0, 8}, {8, 1e6, true}, {0x1p-1000, 1, true}}, {2, 8}, 1e6); }
 TEST(MathAccuracy, bessel_jn5) { check1<double>("jn(5, x)", j5, mpfr_j5, {{0, 5}, {5, 50}, {0x1p-10, 1e3, true}}, {1, 5}, 1e7); }
 TEST(MathAccuracy, bessel_yn5) { check1<double>("yn(5, x)", y5, mpfr_y5, {{0.1, 5}, {5, 50}, {0x1p-10, 1e3, true}}, {1, 5}, 1e7); }
+
+// ---- binary128 --------------------------------------------------------------------------------------
+
+namespace {
+int mpfr_exp10w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_exp10(r, x, m); }
+f128 fmal_one(f128 x) { return kest_host_fmal(x, x * 3, -x); }
+int mpfr_fma_one(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) {
+  mpfr_t y, z;
+  mpfr_init2(y, 400);
+  mpfr_init2(z, 400);
+  mpfr_set(y, x, MPFR_RNDN);
+  // same operands as fmal_one: y = x * 3 rounded to binary128, z = -x
+  mpfr_mul_ui(y, y, 3, MPFR_RNDN);
+  mpfr_prec_round(y, 113, MPFR_RNDN);
+  mpfr_neg(z, x, MPFR_RNDN);
+  int t = mpfr_fma(r, x, y, z, m);
+  mpfr_clears(y, z, nullptr);
+  return t;
+}
+}  // namespace
+
+TEST(MathAccuracy, sinl) {
+  check1<f128>("sinl", kest_host_sinl, mpfr_sin, {{-4, 4}, {-1e6, 1e6}, {-0x1p-30, 0x1p1000, true}}, trig_hard(), 2.0);
+}
+TEST(MathAccuracy, cosl) {
+  check1<f128>("cosl", kest_host_cosl, mpfr_cos, {{-4, 4}, {-1e6, 1e6}, {-0x1p-30, 0x1p1000, true}}, trig_hard(), 2.0);
+}
+TEST(MathAccuracy, tanl) {
+  check1<f128>("tanl", kest_host_tanl, mpfr_tan, {{-4, 4}, {-1e6, 1e6}, {-0x1p-30, 0x1p1000, true}}, trig_hard(), 2.0);
+}
+TEST(MathAccuracy, atanl) {
+  check1<f128>("atanl", kest_host_atanl, mpfr_atan, {{-4, 4}, {-1, 1}, {-0x1p-60, 0x1p100, true}}, {1, 0.0625, 0.9375}, 2.0);
+}
+TEST(MathAccuracy, asinl) {
+  check1<f128>("asinl", kest_host_asinl, mpfr_asin, {{-1, 1}, {0.99, 1}, {-0x1p-60, 1, true}}, {0.5, 1}, 2.0);
+}
+TEST(MathAccuracy, acosl) {
+  check1<f128>("acosl", kest_host_acosl, mpfr_acos, {{-1, 1}, {0.99, 1}, {-1, -0.99}}, {0.5, -0.5, 0}, 2.0);
+}
+TEST(MathAccuracy, atan2l) {
+  check2<f128>("atan2l", kest_host_atan2l, mpfr_atan2, {{{-10, 10}, {-10, 10}}, {{-1e30, 1e30}, {-1, 1}}}, {{1, 1}, {-1, -1}}, 2.0);
+}
+TEST(MathAccuracy, atanhl) {
+  check1<f128>("atanhl", kest_host_atanhl, mpfr_atanh, {{-1, 1}, {-0.6, 0.6}, {-0x1p-60, 1, true}}, {0.5, 0.5625}, 2.0);
+}
+TEST(MathAccuracy, cbrtl) {
+  check1<f128>("cbrtl", kest_host_cbrtl, mpfr_cbrt, {{-8, 8}, {-0x1p1000, 0x1p1000, true}}, {27, 0x1p-1074}, 2.0);
+}
+TEST(MathAccuracy, exp2l) {
+  check1<f128>("exp2l", kest_host_exp2l, mpfr_exp2, {{-1, 1}, {-16000, 16000}, {-0x1p-60, 0x1p-2, true}}, {0.5, 100}, 2.0);
+}
+TEST(MathAccuracy, exp10l) {
+  check1<f128>("exp10l", kest_host_exp10l, mpfr_exp10w, {{-1, 1}, {-4900, 4900}, {-0x1p-60, 0x1p-2, true}}, {1, 2, 22}, 2.0);
+}
+TEST(MathAccuracy, hypotl) {
+  check2<f128>("hypotl", kest_host_hypotl, mpfr_hypot, {{{-10, 10}, {-10, 10}}, {wide, wide}}, {{3, 4}}, 2.0);
+}
+TEST(MathAccuracy, sqrtl_correctly_rounded) {
+  check1<f128>("sqrtl", kest_host_sqrtl, mpfr_sqrt, {{0, 4}, {0x1p-1000, 0x1p1000, true}}, {2, 3, 0x1p-1074}, 0.5);
+}
+TEST(MathAccuracy, fmal_correctly_rounded) {
+  check1<f128>("fmal", fmal_one, mpfr_fma_one, {{-4, 4}, {-0x1p-1000, 0x1p1000, true}}, {1, 3}, 0.5);
+}
