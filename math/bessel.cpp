@@ -1,6 +1,6 @@
 // Bessel functions of the first and second kind, j0 j1 jn y0 y1 yn (double, and the float forms
 // through them). Below 2: polynomials in x^2 (with the logarithmic part of y0, y1 explicit);
-// from 2 to 8: polynomials on unit pieces; from 8 on the asymptotic form
+// from 2 to 8: polynomials on unit pieces, with the zeros inside factored out; from 8 on the asymptotic form
 // sqrt(2/(pi x)) (P cos(x - phase) -+ Q sin(x - phase)) with P, xQ fitted in 64/x^2, and the
 // circular functions of x - phase taken from sin x and cos x so that the argument is reduced
 // exactly. jn and yn recur from the first two orders (downwards for jn when n > x).
@@ -16,6 +16,13 @@ inline double horner(const double *c, int n, double t) {
   double p = c[n - 1];
   for (int i = n - 2; i >= 0; i--) p = c[i] + t * p;
   return p;
+}
+
+// A unit piece: G(x - centre), times (x - z) when the piece holds a zero z = c[0] + c[1].
+inline double piece(const double *c, double x, double centre) {
+  double g = horner(c + 2, 20, x - centre);
+  if (c[0] == 0) return g;
+  return g * ((x - c[0]) - c[1]);
 }
 
 // n = 0 or 1, x >= 8: the asymptotic form; kind 0 for j, 1 for y.
@@ -44,7 +51,7 @@ double j0_pos(double x) {
   if (x < 2) return horner(bessel_j0_small, 21, x * x);
   if (x < 8) {
     int k = int(x) - 2;
-    return horner(bessel_j0_mid[k], 20, x - (k + 2.5));
+    return piece(bessel_j0_mid[k], x, k + 2.5);
   }
   return bessel_asym(0, 0, x);
 }
@@ -52,7 +59,7 @@ double j1_pos(double x) {
   if (x < 2) return x * horner(bessel_j1_small, 21, x * x);
   if (x < 8) {
     int k = int(x) - 2;
-    return horner(bessel_j1_mid[k], 20, x - (k + 2.5));
+    return piece(bessel_j1_mid[k], x, k + 2.5);
   }
   return bessel_asym(1, 0, x);
 }
@@ -81,10 +88,11 @@ KEST_MATH_EXPORT double KEST_MATH(y0)(double x) noexcept {
   if (x != x) return x + x;
   if (x <= 0) return x == 0 ? math_divzero(1) : math_invalid(x);
   if (x == __builtin_inf()) return 0.0;
+  if (x >= 0.75 && x < 1.25) return piece(bessel_y0_zero1, x, 1.0);  // around the first zero
   if (x < 2) return two_over_pi * j0_pos(x) * KEST_MATH(log)(x) + horner(bessel_y0_small, 21, x * x);
   if (x < 8) {
     int k = int(x) - 2;
-    return horner(bessel_y0_mid[k], 20, x - (k + 2.5));
+    return piece(bessel_y0_mid[k], x, k + 2.5);
   }
   return bessel_asym(0, 1, x);
 }
@@ -98,7 +106,7 @@ KEST_MATH_EXPORT double KEST_MATH(y1)(double x) noexcept {
     return two_over_pi * (j1_pos(x) * KEST_MATH(log)(x) - 1 / x) + x * horner(bessel_y1_small, 21, x * x);
   if (x < 8) {
     int k = int(x) - 2;
-    return horner(bessel_y1_mid[k], 20, x - (k + 2.5));
+    return piece(bessel_y1_mid[k], x, k + 2.5);
   }
   return bessel_asym(1, 1, x);
 }

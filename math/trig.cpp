@@ -173,14 +173,17 @@ double kernel_tan(double x, double y, int odd) {
   t = ch + cl;
   cl = (ch - t) + cl;
   ch = t;
+  // One division: the reciprocal, a first quotient from it, and a correction step.
   if (odd) {  // -cos/sin
-    double q = -ch / sh;
+    double inv = -1.0 / sh;
+    double q = ch * inv;
     double res = __builtin_fma(q, sh, ch) + (q * sl + cl);
-    return q - res / sh;
+    return q + res * inv;
   }
-  double q = sh / ch;
+  double inv = 1.0 / ch;
+  double q = sh * inv;
   double res = __builtin_fma(-q, ch, sh) + (sl - q * cl);
-  return q + res / ch;
+  return q + res * inv;
 }
 
 }  // namespace kest

@@ -130,18 +130,43 @@ for name, f, in sm:
     P = fit(f, 0, mpf('4.0001'), 20)
     sys.stderr.write('%s err %g\n' % (name, float(maxerr(f, [float(c) for c in P], mpf('1e-8'), 4, rel=False))))
     w('const double bessel_%s[21] = {' % name + dbl_list(P) + '};')
-# 2 <= x < 8: each function as a polynomial of degree 19 in x - (k + 2.5) on [k + 2, k + 3).
+# 2 <= x < 8: each function on the unit piece [k + 2, k + 3) as (x - z) G(x - (k + 2.5)) when the piece
+# holds a zero z of the function (z stored as hi, lo in the first two entries) and G(x - (k + 2.5))
+# otherwise (first two entries 0), G of degree 19: relative accuracy near the zeros.
+from mpmath import findroot
+def zero_in(f, a, b):
+    n = 60
+    xs = [a + (b - a) * i / n for i in range(n + 1)]
+    for u, v in zip(xs, xs[1:]):
+        if f(u) * f(v) < 0:
+            return findroot(f, (u, v), solver='bisect' if False else 'anderson')
+    return None
+def piece(f, a, b, deg):
+    c = (a + b) / 2
+    z = zero_in(f, a, b)
+    if z is None:
+        g = lambda t: f(c + t)
+        zh, zl = mpf(0), mpf(0)
+    else:
+        g = lambda t: f(c + t) / (c + t - z) if abs(c + t - z) > mpf('1e-30') else mp.diff(f, z)
+        zh = mpf(float(z))
+        zl = z - zh
+    P = fit(g, a - c - mpf('0.0001'), b - c + mpf('0.0001'), deg)
+    err = maxerr(g, [float(v) for v in P], a - c, b - c)
+    return [zh, zl] + P, err
 for name, f in (('j0', lambda x: besselj(0, x)), ('j1', lambda x: besselj(1, x)), ('y0', lambda x: bessely(0, x)), ('y1', lambda x: bessely(1, x))):
-    w('const double bessel_%s_mid[6][20] = {' % name)
+    w('const double bessel_%s_mid[6][22] = {' % name)
     worst = 0
     for k in range(6):
-        c = mpf(k) + mpf('2.5')
-        g = lambda t, c=c, f=f: f(c + t)
-        P = fit(g, mpf('-0.5001'), mpf('0.5001'), 19)
-        worst = max(worst, maxerr(g, [float(v) for v in P], mpf('-0.5'), mpf('0.5'), rel=False))
-        w('    {' + dbl_list(P) + '},')
+        row, err = piece(f, mpf(k + 2), mpf(k + 3), 19)
+        worst = max(worst, err)
+        w('    {' + dbl_list(row) + '},')
     w('};')
-    sys.stderr.write('%s mid abs err %g\n' % (name, float(worst)))
+    sys.stderr.write('%s mid rel err %g\n' % (name, float(worst)))
+row, err = piece(lambda x: bessely(0, x), mpf('0.75'), mpf('1.25'), 19)
+sys.stderr.write('y0 near its first zero rel err %g\n' % float(err))
+w('// y0 on [0.75, 1.25), around its first zero.')
+w('const double bessel_y0_zero1[22] = {' + dbl_list(row) + '};')
 # x >= 8: j = A (P cos chi - Q sin chi), y = A (P sin chi + Q cos chi), A = sqrt(2/(pi x)),
 # P and x Q as polynomials in u = 64/x^2 on (0, 1].
 for n in (0, 1):
