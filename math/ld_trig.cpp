@@ -20,6 +20,25 @@ inline ld_t horner_ld(const ld_t *c, int n, ld_t z) {
   return p;
 }
 
+// a*b = p + e exactly (Dekker's product with 57-bit halves; no overflow for the arguments used).
+inline ld_t two_prod(ld_t a, ld_t b, ld_t &e) {
+  constexpr ld_t split = KEST_LD(0x1p57) + 1;
+  ld_t p = a * b;
+  ld_t as = split * a, ah = as - (as - a), al = a - ah;
+  ld_t bs = split * b, bh = bs - (bs - b), bl = b - bh;
+  e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+  return p;
+}
+
+// n/d with the rounding error of the quotient: n/d = q + *ql.
+inline ld_t div_dd(ld_t n, ld_t d, ld_t &ql) {
+  ld_t q = n / d;
+  ld_t e;
+  ld_t p = two_prod(q, d, e);
+  ql = ((n - p) - e) / d;
+  return q;
+}
+
 // 2^e as binary128 (normal range).
 inline ld_t pow2l(int e) { return ldfrom128(u128(e + 16383) << 112); }
 }  // namespace
@@ -78,7 +97,9 @@ ld_t kernel_cosl(ld_t x, ld_t y) {
 
 ld_t kernel_tanl(ld_t x, ld_t y, int odd) {
   ld_t s = kernel_sinl(x, y, 1), c = kernel_cosl(x, y);
-  return odd ? -c / s : s / c;
+  ld_t ql;
+  ld_t q = odd ? div_dd(c, s, ql) : div_dd(s, c, ql);
+  return odd ? -(q + ql) : q + ql;
 }
 
 namespace {
@@ -86,7 +107,8 @@ namespace {
 ld_t atanl_pos(ld_t t, ld_t &lo) {
   bool inv = t > 1;
   if (inv) t = 1 / t;
-  int k = int(t * 8 + KEST_LD(0.5));
+  // c = k/8 <= t, so that atan(c) and atan(u) do not cancel; 0 <= u < 1/8 and t - c is exact.
+  int k = int(t * 8);
   ld_t c = ld_t(k) / 8;
   ld_t u = (t - c) / (1 + t * c);
   ld_t z = u * u;
@@ -111,11 +133,16 @@ ld_t logl_core(ld_t v) {
     m *= KEST_LD(0.5);
     e++;
   }
-  ld_t s = (m - 1) / (m + 1);
+  ld_t sl;
+  ld_t s = div_dd(m - 1, m + 1, sl);  // m - 1 and m + 1 are exact here
   ld_t z = s * s;
   ld_t p = horner_ld(atanl_series, 26, z);  // atanh series
-  ld_t a = s + s * z * p;
-  return ld_t(e) * ld_ln2_hi + (2 * a + ld_t(e) * ld_ln2_lo);
+  ld_t t = s * z * p + sl;
+  ld_t k = ld_t(e) * ld_ln2_hi;
+  ld_t h = k + 2 * s;
+  ld_t l = ((k - h) + 2 * s) + (2 * t + ld_t(e) * ld_ln2_lo);
+  if (e == 0) l = 2 * t;
+  return h + l;
 }
 }  // namespace
 }  // namespace kest
@@ -231,7 +258,10 @@ KEST_MATH_EXPORT ld_t KEST_MATH(atan2l)(ld_t y, ld_t x) noexcept {
     lo = 0;
     if (!sx) return sy ? -h : h;
   } else {
-    h = atanl_pos(ay / ax, lo);
+    ld_t tl;
+    ld_t t = div_dd(ay, ax, tl);
+    h = atanl_pos(t, lo);
+    lo += tl / (1 + t * t);
   }
   if (sx) {
     ld_t t = ld_pi_hi - h;
@@ -248,8 +278,30 @@ KEST_MATH_EXPORT ld_t KEST_MATH(asinl)(ld_t x) noexcept {
   if (ld_exp(x) < 16383 - 57) return x;
   // asin x = atan(x / sqrt((1 - x)(1 + x)))
   if (a == 1) return ld_neg(x) ? -(opaque(ld_pio2_hi) + ld_pio2_lo) : opaque(ld_pio2_hi) + ld_pio2_lo;
+  // 1 - a^2 = w + wl, sqrt(w + wl) = s + sl, a / (s + sl) = q + ql, all to double length.
+  ld_t w, wl;
+  if (a >= KEST_LD(0.5)) {
+    ld_t n = 1 - a;  // exact
+    ld_t d = 1 + a, dl = (1 - d) + a;
+    ld_t pe;
+    w = two_prod(n, d, pe);
+    wl = pe + n * dl;
+  } else {
+    ld_t pe;
+    ld_t p = two_prod(a, a, pe);
+    w = 1 - p;
+    wl = ((1 - w) - p) - pe;
+  }
+  ld_t sr = KEST_MATH(sqrtl)(w);
+  ld_t se;
+  ld_t sq = two_prod(sr, sr, se);
+  ld_t sl = (((w - sq) - se) + wl) / (2 * sr);
+  ld_t ql;
+  ld_t q = div_dd(a, sr, ql);
+  ql -= q * (sl / sr);
   ld_t lo;
-  ld_t h = atanl_pos(a / KEST_MATH(sqrtl)((1 - a) * (1 + a)), lo);
+  ld_t h = atanl_pos(q, lo);
+  lo += ql / (1 + q * q);
   ld_t r = h + lo;
   return ld_neg(x) ? -r : r;
 }
@@ -303,7 +355,12 @@ KEST_MATH_EXPORT ld_t KEST_MATH(atanhl)(ld_t x) noexcept {
     ld_t s = u + u * z * horner_ld(atanl_series, 26, z);
     r = atanhl_table[k][0] + (s + atanhl_table[k][1]);
   } else {
-    r = KEST_LD(0.5) * logl_core((1 + a) / (1 - a));
+    // (1 + a)/(1 - a) with the errors of the sum and the quotient carried: 1 - a is exact.
+    ld_t n = 1 + a, nl = (1 - n) + a;
+    ld_t ql;
+    ld_t q = div_dd(n, 1 - a, ql);
+    ql += nl / (1 - a);
+    r = KEST_LD(0.5) * (logl_core(q) + ql / q);
   }
   return ld_neg(x) ? -r : r;
 }
