@@ -34,11 +34,12 @@ KEST_MATH_EXPORT double KEST_MATH(exp)(double x) noexcept {
     }
     special = true;  // 512 <= |x| < 1024: the result may overflow or be subnormal
   }
-  double kd = invln2n * x + shift;
+  const exp_coeffs *k = exp_coeffs_base();
+  double kd = k->invln2n * x + k->shift;
   u64 ki = asuint64(kd);
-  kd -= shift;
-  double r = x + kd * negln2hin + kd * negln2lon;
-  return exp_tail(r, ki, 0, special);
+  kd -= k->shift;
+  double r = x + kd * k->negln2hin + kd * k->negln2lon;
+  return exp_tail(r, ki, -0.0, special, 0, k);  // adding -0.0 folds away
 }
 
 KEST_MATH_EXPORT double KEST_MATH(exp2)(double x) noexcept {

@@ -11,15 +11,19 @@ constexpr double shift = 0x1.8p52;
 constexpr double c1 = 0x1.62e42fefa39efp-6, c2 = 0x1.ebfbdff82c58fp-13, c3 = 0x1.c6b08d704a0c0p-20,
                  c4 = 0x1.3b2ab6fba4e77p-27;
 
+alignas(64) constexpr double expf_k[5] = {c1, c2, c3, c4, shift};
+
 // 2^(z/32) for |z| < 2^13, in double.
 inline double exp2_32(double z, double *minus_one = nullptr) {
-  double kd = z + shift;
+  const double *k = expf_k;
+  __asm__("" : "+r"(k));  // one base register for the constants
+  double kd = z + k[4];
   u64 ki = asuint64(kd);
-  kd -= shift;
+  kd -= k[4];
   double r = z - kd;
   double s = asdouble(expf_table[ki % 32] + (ki << 47));
   double r2 = r * r;
-  double p = r * c1 + r2 * (c2 + r * c3 + r2 * c4);
+  double p = r * k[0] + r2 * (k[1] + r * k[2] + r2 * k[3]);
   if (minus_one) *minus_one = (s - 1.0) + s * p;
   return s + s * p;
 }

@@ -11,13 +11,35 @@ namespace kest {
 
 inline constexpr double log_ln2hi = 0x1.62e42fefa3800p-1, log_ln2lo = 0x1.ef35793c7673p-45;
 
+// The coefficients as one record, so that each is one load from a single base address.
+struct log_coeffs {
+  double b[11];  // near 1
+  double a[5];   // table path
+  double ln2hi, ln2lo;
+};
+alignas(64) inline constexpr log_coeffs log_k = {
+    {-0.5, 0.3333333333333352, -0.24999999999998432, 0.19999999999320328, -0.16666666669929706,
+     0.14285715076560868, -0.12499997863982555, 0.11110712032936046, -0.10000486757818193,
+     0.09181994006195467, -0.08328363062289341},
+    {-0x1.0000000000001p-1, 0x1.555555551305bp-2, -0x1.fffffffeb459p-3, 0x1.999b324f10111p-3,
+     -0x1.55575e506c89fp-3},
+    0x1.62e42fefa3800p-1,
+    0x1.ef35793c7673p-45};
+
+// The record through an opaque pointer: the compiler then loads the coefficients relative to one
+// base register instead of materialising each as a separate literal.
+inline const log_coeffs *log_coeffs_base() {
+  const log_coeffs *k = &log_k;
+  __asm__("" : "+r"(k));
+  return k;
+}
+
 // log(1 + r) for r in [-2^-4, 0x1.09p-4): r + B0 r^2 + r^3 (B1 + ... + B10 r^9), with r^2/2 taken
 // exactly through the top 26 bits of r.
 inline double log_near1(double r, double &lo) {
-  constexpr double b0 = -0.5, b1 = 0.3333333333333352, b2 = -0.24999999999998432,
-                   b3 = 0.19999999999320328, b4 = -0.16666666669929706, b5 = 0.14285715076560868,
-                   b6 = -0.12499997863982555, b7 = 0.11110712032936046, b8 = -0.10000486757818193,
-                   b9 = 0.09181994006195467, b10 = -0.08328363062289341;
+  const double *c = log_coeffs_base()->b;
+  const double b0 = c[0], b1 = c[1], b2 = c[2], b3 = c[3], b4 = c[4], b5 = c[5], b6 = c[6], b7 = c[7],
+               b8 = c[8], b9 = c[9], b10 = c[10];
   double r2 = r * r;
   double r3 = r * r2;
   double p = r3 * (b1 + r * b2 + r2 * (b3 + r * b4) +
@@ -34,9 +56,9 @@ inline double log_near1(double r, double &lo) {
 
 // x = asdouble(ix) positive, normal, finite, not near 1.
 inline double log_table_path(u64 ix, double &lo) {
-  constexpr double a0 = -0x1.0000000000001p-1, a1 = 0x1.555555551305bp-2,
-                   a2 = -0x1.fffffffeb459p-3, a3 = 0x1.999b324f10111p-3,
-                   a4 = -0x1.55575e506c89fp-3;
+  const log_coeffs *kc = log_coeffs_base();
+  const double *c = kc->a;
+  const double a0 = c[0], a1 = c[1], a2 = c[2], a3 = c[3], a4 = c[4];
   u64 tmp = ix - 0x3fe6000000000000;
   int i = int((tmp >> 45) % 128);
   i64 k = i64(tmp) >> 52;
@@ -50,11 +72,11 @@ inline double log_table_path(u64 ix, double &lo) {
   double kd = double(k);
   // k*Ln2hi is exact; the rounding error of adding logc is kept (fast two-sum: |k Ln2hi| >= |logc|
   // whenever k != 0, and the sum is exact when k = 0).
-  double a = kd * log_ln2hi;
+  double a = kd * kc->ln2hi;
   double w = a + logc;
   double werr = (a - w) + logc;
   double hi = w + r;
-  lo = w - hi + r + (kd * log_ln2lo + werr);
+  lo = w - hi + r + (kd * kc->ln2lo + werr);
   double r2 = r * r;
   lo += (rl - r * rl) + r2 * a0 + r * r2 * (a1 + r * a2 + r2 * (a3 + r * a4));
   return hi;

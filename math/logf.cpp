@@ -7,11 +7,18 @@ namespace kest {
 namespace {
 constexpr double ln2 = 0x1.62e42fefa39efp-1;
 
-// log(1+r) - r for |r| < 2^-4.4, as r^2 P(r).
-inline double log1p_tail(double r) {
+// log(1+r) - r for |r| < 2^-4.4, as r^2 P(r); the coefficients (and ln2) loaded from one base.
+alignas(64) constexpr double logf_k[8] = {-0.5, 0x1.5555555555555p-2, -0x1p-2, 0x1.999999999999ap-3,
+                                          -0x1.5555555555555p-3, 0x1.2492492492492p-3, -0x1p-3,
+                                          0x1.62e42fefa39efp-1};
+inline const double *logf_base() {
+  const double *k = logf_k;
+  __asm__("" : "+r"(k));
+  return k;
+}
+inline double log1p_tail(double r, const double *k = logf_base()) {
   double r2 = r * r;
-  return r2 * (-0.5 + r * 0x1.5555555555555p-2 + r2 * (-0x1p-2 + r * 0x1.999999999999ap-3) +
-               r2 * r2 * (-0x1.5555555555555p-3 + r * 0x1.2492492492492p-3 + r2 * -0x1p-3));
+  return r2 * (k[0] + r * k[1] + r2 * (k[2] + r * k[3]) + r2 * r2 * (k[4] + r * k[5] + r2 * k[6]));
 }
 
 // log of a positive normal double (the table is indexed by the bits of the double).

@@ -5,9 +5,6 @@
 
 namespace kest {
 namespace {
-constexpr double invln2n = 0x1.71547652b82fep7, shift = 0x1.8p52;
-constexpr double negln2hin = -0x1.62e42fefa0000p-8, negln2lon = -0x1.cf79abc9e3b3ap-47;
-constexpr double ln2hi = 0x1.62e42fefa3800p-1, ln2lo = 0x1.ef35793c7673p-45;
 constexpr u64 sign_bias = 0x800 << 7;  // becomes the sign bit of the scale after the shift by 45
 
 inline u32 top12(double x) { return u32(asuint64(x) >> 52); }
@@ -25,7 +22,17 @@ int checkint(u64 iy) {
 // Zero, infinity or NaN.
 bool zeroinfnan(u64 i) { return 2 * i - 1 >= 2 * 0x7ff0000000000000ull - 1; }
 
+struct pow_coeffs {
+  double ln2hi, ln2lo, p[8];  // p: 1/3, -1/4, ... -1/10
+};
+alignas(64) constexpr pow_coeffs pow_k = {0x1.62e42fefa3800p-1, 0x1.ef35793c7673p-45,
+                                          {0x1.5555555555555p-2, -0x1p-2, 0x1.999999999999ap-3,
+                                           -0x1.5555555555555p-3, 0x1.2492492492492p-3, -0x1p-3,
+                                           0x1.c71c71c71c71cp-4, -0x1.999999999999ap-4}};
+
 inline double pow_log(u64 ix, double &lo) {
+  const pow_coeffs *c = &pow_k;
+  __asm__("" : "+r"(c));  // one base register for all the constants
   u64 tmp = ix - 0x3fe6955500000000;
   int i = int((tmp >> 45) % 128);
   i64 k = i64(tmp) >> 52;
@@ -36,7 +43,7 @@ inline double pow_log(u64 ix, double &lo) {
   double ph = z * t.invc;
   double rl = __builtin_fma(z, t.invc, -ph);
   double rh = ph - 1.0;
-  double a = kd * ln2hi;  // exact
+  double a = kd * c->ln2hi;  // exact
   double t1 = a + t.logc;
   double e0 = (a - t1) + t.logc;
   double t2 = t1 + rh;
@@ -50,10 +57,9 @@ inline double pow_log(u64 ix, double &lo) {
   bb = t3 - t2;
   double e2 = (t2 - (t3 - bb)) + (ar2 - bb);
   double r2 = rh * rh;
-  double p = r2 * rh *
-             (0x1.5555555555555p-2 + rh * -0x1p-2 + r2 * (0x1.999999999999ap-3 + rh * -0x1.5555555555555p-3) +
-              r2 * r2 * (0x1.2492492492492p-3 + rh * -0x1p-3 + r2 * (0x1.c71c71c71c71cp-4 + rh * -0x1.999999999999ap-4)));
-  double l = e0 + e1 + e2 + ar2lo + (rl - rh * rl) + kd * ln2lo + t.logctail + p;
+  const double *q = c->p;
+  double p = r2 * rh * (q[0] + rh * q[1] + r2 * (q[2] + rh * q[3]) + r2 * r2 * (q[4] + rh * q[5] + r2 * (q[6] + rh * q[7])));
+  double l = e0 + e1 + e2 + ar2lo + (rl - rh * rl) + kd * c->ln2lo + t.logctail + p;
   double hi = t3 + l;
   lo = t3 - hi + l;
   return hi;
@@ -70,11 +76,12 @@ inline double pow_exp(double x, double xtail, u64 bias) {
     if (abstop >= 1033) return asuint64(x) >> 63 ? math_uflow(bias != 0) : math_oflow(bias != 0);
     special = true;
   }
-  double kd = invln2n * x + shift;
+  const exp_coeffs *k = exp_coeffs_base();
+  double kd = k->invln2n * x + k->shift;
   u64 ki = asuint64(kd);
-  kd -= shift;
-  double r = x + kd * negln2hin + kd * negln2lon;
-  return exp_tail(r, ki, xtail, special, bias);
+  kd -= k->shift;
+  double r = x + kd * k->negln2hin + kd * k->negln2lon;
+  return exp_tail(r, ki, xtail, special, bias, k);
 }
 }  // namespace
 }  // namespace kest

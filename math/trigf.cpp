@@ -10,13 +10,10 @@ constexpr double pio2_1 = 0x1.921fb544p0, pio2_1t = 0x1.0b4611a626331p-34;
 constexpr double invpio2 = 0x1.45f306dc9c883p-1, toint = 0x1.8p52;
 }  // namespace
 
-int rem_pio2f(float x, double *y) {
+namespace {
+// |x| >= 2^20 pi/2: the multi-precision reduction, out of line.
+__attribute__((noinline)) int rem_pio2f_huge(float x, double *y) {
   u32 ix = asuint(x) & 0x7fffffff;
-  if (ix < 0x4991921f) {  // |x| < 2^20 pi/2
-    double fn = double(x) * invpio2 + toint - toint;
-    *y = (double(x) - fn * pio2_1) - fn * pio2_1t;
-    return int(fn);
-  }
   int e = int(ix >> 23);
   u32 piece[1] = {(ix & 0x7fffff) | 0x800000};
   reduced_arg r;
@@ -30,6 +27,20 @@ int rem_pio2f(float x, double *y) {
   *y = v;
   return n;
 }
+
+// One Cody-Waite step below 2^20 pi/2, inline.
+inline int reduce(float x, double *y) {
+  u32 ix = asuint(x) & 0x7fffffff;
+  if (__builtin_expect(ix < 0x4991921f, 1)) {
+    double fn = double(x) * invpio2 + toint - toint;
+    *y = (double(x) - fn * pio2_1) - fn * pio2_1t;
+    return int(fn);
+  }
+  return rem_pio2f_huge(x, y);
+}
+}  // namespace
+
+int rem_pio2f(float x, double *y) { return reduce(x, y); }
 
 float kernel_sindf(double x) {
   const double *s = sinf_poly;
@@ -73,7 +84,7 @@ KEST_MATH_EXPORT float KEST_MATH(sinf)(float x) noexcept {
   }
   if (ix >= 0x7f800000) return x - x;
   double y;
-  int n = rem_pio2f(x, &y);
+  int n = reduce(x, &y);
   switch (n & 3) {
     case 0: return kernel_sindf(y);
     case 1: return kernel_cosdf(y);
@@ -90,7 +101,7 @@ KEST_MATH_EXPORT float KEST_MATH(cosf)(float x) noexcept {
   }
   if (ix >= 0x7f800000) return x - x;
   double y;
-  int n = rem_pio2f(x, &y);
+  int n = reduce(x, &y);
   switch (n & 3) {
     case 0: return kernel_cosdf(y);
     case 1: return kernel_sindf(-y);
@@ -111,7 +122,7 @@ KEST_MATH_EXPORT float KEST_MATH(tanf)(float x) noexcept {
   }
   if (ix >= 0x7f800000) return x - x;
   double y;
-  int n = rem_pio2f(x, &y);
+  int n = reduce(x, &y);
   return kernel_tandf(y, n & 1);
 }
 
@@ -133,7 +144,7 @@ KEST_MATH_EXPORT void KEST_MATH(sincosf)(float x, float *sp, float *cp) noexcept
     return;
   }
   double y;
-  int n = rem_pio2f(x, &y);
+  int n = reduce(x, &y);
   float s = kernel_sindf(y), c = kernel_cosdf(y);
   switch (n & 3) {
     case 0: *sp = s; *cp = c; break;

@@ -571,3 +571,20 @@ TEST(MathAccuracy, sqrtl_correctly_rounded) {
 TEST(MathAccuracy, fmal_correctly_rounded) {
   check1<f128>("fmal", fmal_one, mpfr_fma_one, {{-4, 4}, {-0x1p-1000, 0x1p1000, true}}, {1, 3}, 0.5);
 }
+
+// ---- exact functions: remainders are exact, so the error must be 0 -----------------------------------
+
+TEST(MathAccuracy, remainders_are_exact) {
+  auto rem = [](double x, double y) { return kest_host_remainder(x, y); };
+  auto remq = [](double x, double y) {
+    int q;
+    return kest_host_remquo(x, y, &q);
+  };
+  check2<double>("fmod", kest_host_fmod, mpfr_fmod, {{wide, wide}, {{-100, 100}, {-3, 3}}, {{-0x1p-1000, 0x1p-1000}, {-0x1p-1060, 0x1p-1060}}},
+                 {{0x1.fffffffffffffp1023, 0x1p-1074}, {1, 0x1p-1074}}, 0);
+  check2<double>("remainder", rem, mpfr_remainder, {{wide, wide}, {{-100, 100}, {-3, 3}}}, {{5, 2}, {7, 2}}, 0);
+  check2<double>("remquo", remq, mpfr_remainder, {{{-1e10, 1e10}, {-3, 3}}}, {{29, 3}}, 0);
+  check2<float>("fmodf", kest_host_fmodf, mpfr_fmod, {{{-1e30, 1e30}, {-1e-30, 1e30}}, {{-100, 100}, {-3, 3}}}, {{3e38, 1e-45}}, 0);
+  check2<f128>("fmodl", kest_host_fmodl, mpfr_fmod, {{wide, wide}, {{-100, 100}, {-3, 3}}}, {{1e300, 3}}, 0);
+  check2<f128>("remainderl", kest_host_remainderl, mpfr_remainder, {{wide, wide}, {{-100, 100}, {-3, 3}}}, {{7, 2}}, 0);
+}
