@@ -95,11 +95,29 @@ ld_t kernel_cosl(ld_t x, ld_t y) {
   return w + (((1 - w) - hz) + (r - x * y));
 }
 
+// tan(x + y) or -1/tan(x + y): sine and cosine as unevaluated sums, one corrected quotient.
 ld_t kernel_tanl(ld_t x, ld_t y, int odd) {
-  ld_t s = kernel_sinl(x, y, 1), c = kernel_cosl(x, y);
-  ld_t ql;
-  ld_t q = odd ? div_dd(c, s, ql) : div_dd(s, c, ql);
-  return odd ? -(q + ql) : q + ql;
+  ld_t zl;
+  ld_t z = two_prod(x, x, zl);
+  ld_t v = z * x;
+  ld_t rs = horner_ld(sinl_poly + 1, 15, z);
+  ld_t sl = y - (z * (KEST_LD(0.5) * y - v * rs) - v * sinl_poly[0]);
+  ld_t sh = x + sl;
+  sl = (x - sh) + sl;
+  ld_t rc = z * z * horner_ld(cosl_poly, 16, z);
+  ld_t hz = KEST_LD(0.5) * z;
+  ld_t ch = 1 - hz;
+  ld_t cl = (((1 - ch) - hz) - KEST_LD(0.5) * zl) + (rc - x * y);
+  ld_t t = ch + cl;  // renormalised: cl is not small against ch
+  cl = (ch - t) + cl;
+  ch = t;
+  ld_t n = odd ? ch : sh, nl = odd ? cl : sl, d = odd ? sh : ch, dl = odd ? sl : cl;
+  ld_t q = n / d;
+  ld_t pe;
+  ld_t p = two_prod(q, d, pe);
+  ld_t res = ((n - p) - pe) + (nl - q * dl);
+  ld_t r = q + res / d;
+  return odd ? -r : r;
 }
 
 namespace {
