@@ -94,6 +94,10 @@ double lgamma_pos(double x, double &lo) {
   if (x >= 0x1p52) {  // x - 1/2 is no longer exact; x (log x - 1) - (log x)/2
     double m = lh - 1.0;
     double r = x * m;
+    if (r > 0x1.fffffffffffffp1023) {  // lgamma overflows beyond about 2.55e305
+      lo = 0;
+      return math_oflow(0);
+    }
     lo = __builtin_fma(x, m, -r) + (x * ll - 0.5 * lh);
     return r;
   }

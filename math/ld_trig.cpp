@@ -434,6 +434,7 @@ KEST_MATH_EXPORT ld_t KEST_MATH(exp10l)(ld_t x) noexcept {
   ld_t cs = split * c, ch = cs - (cs - c), cl = c - ch;
   ld_t e = ((xh * ch - p) + xh * cl + xl * ch) + xl * cl + x * ld_log2_10_lo;
   ld_t v = KEST_MATH(exp2l)(p);
+  if (ld_special(v) || v == 0) return v;  // overflowed or underflowed already
   return v + v * (e * ld_ln2_hi);
 }
 KEST_MATH_ALIAS(exp10l, pow10l);

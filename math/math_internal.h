@@ -164,8 +164,7 @@ ld_t math_uflowl(u32 sign);
 // x reduced modulo pi/2: returns n mod 8 (sign included), y[0] + y[1] = x - n*pi/2 with
 // |y| <= pi/4 (slightly more in directed rounding modes).
 int rem_pio2(double x, double *y);
-// The chunked reduction for huge arguments: x given as nx 24-bit pieces scaled by 2^e0.
-int rem_pio2_large(const double *x, double *y, int e0, int nx, int prec);
+// (The reduction of huge arguments shared by the three is rem_pio2_large_core, rem_pio2_large.h.)
 // float: y = x - n*pi/2 in double precision.
 int rem_pio2f(float x, double *y);
 // binary128.
@@ -177,17 +176,15 @@ double kernel_cos(double x, double y);
 double kernel_tan(double x, double y, int odd);
 float kernel_sindf(double x);
 float kernel_cosdf(double x);
-float kernel_tandf(double x, int odd);
+float kernel_tandf(double x, int odd);  // odd: -1/tan
 ld_t kernel_sinl(ld_t x, ld_t y, int iy);
 ld_t kernel_cosl(ld_t x, ld_t y);
 ld_t kernel_tanl(ld_t x, ld_t y, int odd);
 
-// exp(x + xtail) * 2^k scaled, for the hyperbolic functions: exp(x - 2043 ln2) * 2^2043.
+// e^x / 2 for the hyperbolic functions past the range of exp: exp(x - 2043 ln2) * 2^2042.
 double exp_scaled_large(double x);
-float expf_scaled_large(float x);
 
 // lgamma with the sign of gamma stored in *sign.
 double lgamma_core(double x, int *sign);
-float lgammaf_core(float x, int *sign);
 
 }  // namespace kest

@@ -178,7 +178,78 @@ static const struct d1 unary[] = {
   {"rint", rint, 2.5, 2.0, X_YES}, {"nearbyint", nearbyint, 2.5, 2.0, X_NO}, {"nearbyint", nearbyint, -0.5, -0.0, X_NO},
   {"fabs", fabs, -0.0, 0.0, X_NO}, {"logb", logb, 0.0, -INF, DZ}, {"logb", logb, 0x1p-1074, -1074.0, X_NO},
   {"logb", logb, -INF, INF, X_NO}, {"significand", significand, 12.0, 1.5, X_NO},
+  /* hyperbolic */
+  {"sinh", sinh, 0.0, 0.0, X_NO}, {"sinh", sinh, -0.0, -0.0, X_NO}, {"sinh", sinh, INF, INF, X_NO},
+  {"sinh", sinh, -INF, -INF, X_NO}, {"sinh", sinh, 711.0, INF, OF}, {"sinh", sinh, -711.0, -INF, OF},
+  {"sinh", sinh, 710.0, 0x1.3e21a464507f9p+1023, X_YES}, {"sinh", sinh, 0x1p-1070, 0x1p-1070, UF},
+  {"cosh", cosh, 0.0, 1.0, X_NO}, {"cosh", cosh, -INF, INF, X_NO}, {"cosh", cosh, QNAN, QNAN, 0},
+  {"cosh", cosh, 711.0, INF, OF}, {"cosh", cosh, -710.0, 0x1.3e21a464507f9p+1023, X_YES},
+  {"tanh", tanh, 0.0, 0.0, X_NO}, {"tanh", tanh, -0.0, -0.0, X_NO}, {"tanh", tanh, INF, 1.0, X_NO},
+  {"tanh", tanh, -INF, -1.0, X_NO}, {"tanh", tanh, 30.0, 1.0, X_YES}, {"tanh", tanh, 0x1p-1070, 0x1p-1070, UF},
+  {"asinh", asinh, -0.0, -0.0, X_NO}, {"asinh", asinh, -INF, -INF, X_NO}, {"asinh", asinh, QNAN, QNAN, 0},
+  {"acosh", acosh, 1.0, 0.0, X_NO}, {"acosh", acosh, 0.5, QNAN, IV}, {"acosh", acosh, -INF, QNAN, IV},
+  {"acosh", acosh, INF, INF, X_NO},
+  {"atanh", atanh, 1.0, INF, DZ}, {"atanh", atanh, -1.0, -INF, DZ}, {"atanh", atanh, 2.0, QNAN, IV},
+  {"atanh", atanh, -0.0, -0.0, X_NO}, {"atanh", atanh, 0x1p-1070, 0x1p-1070, UF},
+  /* error function, gamma */
+  {"erf", erf, 0.0, 0.0, X_NO}, {"erf", erf, -0.0, -0.0, X_NO}, {"erf", erf, INF, 1.0, X_NO},
+  {"erf", erf, -INF, -1.0, X_NO}, {"erf", erf, 7.0, 1.0, X_YES}, {"erf", erf, QNAN, QNAN, 0},
+  {"erfc", erfc, INF, 0.0, X_NO}, {"erfc", erfc, -INF, 2.0, X_NO}, {"erfc", erfc, 0.0, 1.0, X_NO},
+  {"erfc", erfc, 30.0, 0.0, UF}, {"erfc", erfc, -7.0, 2.0, X_YES},
+  {"lgamma", lgamma, 1.0, 0.0, 0}, {"lgamma", lgamma, 2.0, 0.0, 0}, {"lgamma", lgamma, 0.0, INF, DZ},
+  {"lgamma", lgamma, -0.0, INF, DZ}, {"lgamma", lgamma, -2.0, INF, DZ}, {"lgamma", lgamma, INF, INF, X_NO},
+  {"lgamma", lgamma, -INF, INF, X_NO}, {"lgamma", lgamma, 0x1p1023, INF, OF},
+  {"tgamma", tgamma, 0.0, INF, DZ}, {"tgamma", tgamma, -0.0, -INF, DZ}, {"tgamma", tgamma, -1.0, QNAN, IV},
+  {"tgamma", tgamma, -INF, QNAN, IV}, {"tgamma", tgamma, INF, INF, X_NO}, {"tgamma", tgamma, 172.0, INF, OF},
+  {"tgamma", tgamma, 5.0, 24.0, 0}, {"tgamma", tgamma, 0.5, 0x1.c5bf891b4ef6bp0, X_YES},
+  {"tgamma", tgamma, -190.5, -0.0, UF}, {"tgamma", tgamma, QNAN, QNAN, 0},
+  /* Bessel */
+  {"j0", j0, 0.0, 1.0, 0}, {"j0", j0, INF, 0.0, 0}, {"j0", j0, -INF, 0.0, 0}, {"j1", j1, -0.0, -0.0, 0},
+  {"j1", j1, INF, 0.0, 0}, {"y0", y0, 0.0, -INF, DZ}, {"y0", y0, -1.0, QNAN, IV}, {"y0", y0, INF, 0.0, 0},
+  {"y1", y1, 0.0, -INF, DZ}, {"y1", y1, -1.0, QNAN, IV}, {"y1", y1, 0x1p-1074, -INF, OF},
+  /* roots */
+  {"cbrt", cbrt, -27.0, -3.0, 0}, {"cbrt", cbrt, -0.0, -0.0, X_NO}, {"cbrt", cbrt, -INF, -INF, X_NO},
+  {"cbrt", cbrt, 0x1p-1074, 0x1p-358, 0},
 };
+
+struct l1 { const char *name; long double (*f)(long double); long double x, want; int exc; };
+
+static const struct l1 unaryl[] = {
+  {"sqrtl", sqrtl, 2.0L, 1.41421356237309504880168872420969808L, X_YES}, {"sqrtl", sqrtl, -1.0L, __builtin_nanl(""), IV},
+  {"sqrtl", sqrtl, -0.0L, -0.0L, X_NO}, {"sqrtl", sqrtl, 0x1p-16494L, 0x1p-8247L, X_NO},
+  {"sinl", sinl, 0.0L, 0.0L, X_NO}, {"sinl", sinl, __builtin_infl(), __builtin_nanl(""), IV},
+  {"cosl", cosl, 0.0L, 1.0L, X_NO}, {"tanl", tanl, -0.0L, -0.0L, X_NO},
+  {"atanl", atanl, __builtin_infl(), 1.57079632679489661923132169163975144L, X_YES},
+  {"asinl", asinl, 2.0L, __builtin_nanl(""), IV}, {"acosl", acosl, 1.0L, 0.0L, X_NO},
+  {"atanhl", atanhl, 1.0L, __builtin_infl(), DZ}, {"atanhl", atanhl, 1.5L, __builtin_nanl(""), IV},
+  {"cbrtl", cbrtl, -8.0L, -2.0L, 0}, {"exp2l", exp2l, 3.0L, 8.0L, 0}, {"exp2l", exp2l, 16384.0L, __builtin_infl(), OF},
+  {"exp2l", exp2l, -16500.0L, 0.0L, UF}, {"exp2l", exp2l, -__builtin_infl(), 0.0L, X_NO},
+  {"exp10l", exp10l, 4933.0L, __builtin_infl(), OF}, {"exp10l", exp10l, 0.0L, 1.0L, 0},
+  {"expl", expl, 1.0L, 2.718281828459045090795598298427648842L, X_YES}, {"logl", logl, 0.0L, -__builtin_infl(), DZ},
+  {"logl", logl, -1.0L, __builtin_nanl(""), IV}, {"ceill", ceill, -0.5L, -0.0L, X_NO}, {"floorl", floorl, 0.5L, 0.0L, X_NO},
+  {"truncl", truncl, -1.5L, -1.0L, X_NO}, {"roundl", roundl, 2.5L, 3.0L, X_NO}, {"rintl", rintl, 2.5L, 2.0L, X_YES},
+  {"nearbyintl", nearbyintl, 2.5L, 2.0L, X_NO}, {"logbl", logbl, 0.0L, -__builtin_infl(), DZ},
+  {"fabsl", fabsl, -0.0L, 0.0L, X_NO}, {"tgammal", tgammal, 0.0L, __builtin_infl(), DZ},
+};
+
+static int same_l(long double a, long double b) {
+  union { long double d; unsigned long u[2]; } x = {a}, y = {b};
+  if (a != a && b != b) return 1;
+  return x.u[0] == y.u[0] && x.u[1] == y.u[1];
+}
+
+static void run_l1(const struct l1 *t, int n) {
+  int i;
+  for (i = 0; i < n; i++) {
+    union { long double d; unsigned long u[2]; } g, w;
+    feclearexcept(FE_ALL_EXCEPT);
+    g.d = t[i].f(t[i].x);
+    int raised = fetestexcept(FE_ALL_EXCEPT);
+    w.d = t[i].want;
+    if (!same_l(g.d, w.d)) bad_value(t[i].name, i, g.u[1], w.u[1]);
+    check_exc(t[i].name, i, raised, t[i].exc);
+  }
+}
 
 static const struct d2 binary[] = {
   {"pow", pow, -8.0, 1.0 / 3, QNAN, IV}, {"pow", pow, -2.0, 3.0, -8.0, 0}, {"pow", pow, QNAN, 0.0, 1.0, X_NO},
@@ -225,6 +296,11 @@ static const struct f1 unaryf[] = {
   {"asinf", asinf, 2.0f, QNANF, IV}, {"acosf", acosf, 1.0f, 0.0f, X_NO}, {"atanf", atanf, INFF, 0x1.921fb6p0f, X_YES},
   {"sqrtf", sqrtf, -1.0f, QNANF, IV}, {"ceilf", ceilf, -0.5f, -0.0f, X_NO}, {"roundf", roundf, 0.5f, 1.0f, X_NO},
   {"nearbyintf", nearbyintf, 1.5f, 2.0f, X_NO}, {"rintf", rintf, 1.5f, 2.0f, X_YES},
+  {"sinhf", sinhf, 90.0f, INFF, OF}, {"coshf", coshf, -INFF, INFF, X_NO}, {"tanhf", tanhf, -INFF, -1.0f, X_NO},
+  {"asinhf", asinhf, -0.0f, -0.0f, X_NO}, {"acoshf", acoshf, 0.0f, QNANF, IV}, {"atanhf", atanhf, -1.0f, -INFF, DZ},
+  {"erff", erff, INFF, 1.0f, X_NO}, {"erfcf", erfcf, -INFF, 2.0f, X_NO}, {"lgammaf", lgammaf, 0.0f, INFF, DZ},
+  {"tgammaf", tgammaf, -1.0f, QNANF, IV}, {"tgammaf", tgammaf, 36.0f, INFF, OF}, {"cbrtf", cbrtf, -8.0f, -2.0f, 0},
+  {"j0f", j0f, 0.0f, 1.0f, 0}, {"y0f", y0f, 0.0f, -INFF, DZ}, {"y1f", y1f, -1.0f, QNANF, IV},
 };
 
 static const struct f2 binaryf[] = {
@@ -330,6 +406,24 @@ int main(void) {
   run_d2(binary, N(binary));
   run_f1(unaryf, N(unaryf));
   run_f2(binaryf, N(binaryf));
+  run_l1(unaryl, N(unaryl));
+  {
+    int sg;
+    (void)lgamma(-0.5);
+    KT_CHECK_EQ(signgam, -1);
+    (void)lgamma(-1.5);
+    KT_CHECK_EQ(signgam, 1);
+    KT_CHECK(lgamma_r(-2.5, &sg) < 0 && sg == -1);
+    KT_CHECK(lgammaf_r(-0.5f, &sg) > 0 && sg == -1);
+    /* volatile: the compiler would fold calls with constant arguments itself */
+    volatile double three = 3.0, half = 0.5, two = 2.0;
+    volatile long double threel = 3.0L, halfl = 0.5L, twol = 2.0L;
+    KT_CHECK(lgammal_r(threel, &sg) == (long double)lgamma(three) && sg == 1);
+    KT_CHECK(jn(0, 1.5) == j0(1.5) && jn(1, 1.5) == j1(1.5) && jn(-1, 1.5) == -j1(1.5));
+    KT_CHECK(yn(1, 1.5) == y1(1.5) && yn(2, 0.0) == -INF);
+    KT_CHECK(jnf(2, 0.0f) == 0.0f && ynf(0, 1.0f) == y0f(1.0f));
+    KT_CHECK(expl(halfl) == (long double)exp(half) && powl(twol, halfl) == (long double)pow(two, half));
+  }
   frexp_family();
   classification();
   KT_CHECK(math_errhandling == MATH_ERREXCEPT);

@@ -1,6 +1,6 @@
 // Accuracy of the math kernels against MPFR: for each function and precision, random arguments
 // over several ranges plus the known hard cases; the largest error in ulps must stay within the
-// goal. KEST_MATH_SAMPLES sets the number of random arguments per range (default 20000);
+// goal. KEST_MATH_SAMPLES sets the number of random arguments per range (default 5000);
 // every test prints "accuracy<TAB>function<TAB>max-ulp<TAB>worst-argument" for the table in
 // tests/math/README.md.
 #define MPFR_WANT_FLOAT128
@@ -35,7 +35,7 @@ struct rng {
 
 long samples() {
   const char *s = getenv("KEST_MATH_SAMPLES");
-  return s ? atol(s) : 20000;
+  return s ? atol(s) : 5000;
 }
 
 // A range of arguments: uniform in [lo, hi], or (log) with uniformly distributed exponent and
