@@ -115,8 +115,8 @@ double lgamma_pos(double x, double &lo) {
   return h2;
 }
 
-// |sin(pi x)| for non-integral x, and the parity of floor(x) in *odd.
-double abs_sinpi(double x, int *odd) {
+// |sin(pi x)| = hi + *lo for non-integral x, and the parity of floor(x) in *odd.
+double abs_sinpi(double x, int *odd, double *lo) {
   double fl = __builtin_floor(x);
   *odd = int(__builtin_fmod(fl, 2.0) != 0);
   double r = x - fl;  // in (0, 1), exact
@@ -124,12 +124,19 @@ double abs_sinpi(double x, int *odd) {
   // sin(pi r), r in (0, 1/2]: pi r as a two-double.
   double y0 = r * pi_hi;
   double y1 = __builtin_fma(r, pi_hi, -y0) + r * pi_lo;
-  if (r <= 0.25) return kernel_sin(y0, y1, 1);
-  // sin(pi r) = cos(pi (1/2 - r))
-  double s = 0.5 - r;  // exact
-  y0 = s * pi_hi;
-  y1 = __builtin_fma(s, pi_hi, -y0) + s * pi_lo;
-  return kernel_cos(y0, y1);
+  double h;
+  if (r <= 0.25) {
+    h = kernel_sin_dd(y0, y1, lo);
+  } else {
+    // sin(pi r) = cos(pi (1/2 - r))
+    double s = 0.5 - r;  // exact
+    y0 = s * pi_hi;
+    y1 = __builtin_fma(s, pi_hi, -y0) + s * pi_lo;
+    h = kernel_cos_dd(y0, y1, lo);
+  }
+  double t = h + *lo;
+  *lo = (h - t) + *lo;
+  return t;
 }
 
 // log|Gamma(x)| for finite nonzero x as hi + lo, with the sign of Gamma(x). Returns false for the
@@ -150,13 +157,14 @@ bool lgamma_dd(double x, double &hi, double &lo, int &sign) {
   }
   // Gamma(x) = pi / (sin(pi x) x Gamma(-x))... with |x| Gamma(|x|) = Gamma(|x| + 1).
   int odd;
-  double s = abs_sinpi(x, &odd);
+  double sl;
+  double s = abs_sinpi(x, &odd, &sl);
   sign = odd ? -1 : 1;
   double g1l;
   double g1h = lgamma_pos(a, g1l);
   // |x sin(pi x)| as a two-double
   double ph = a * s;
-  double pl = __builtin_fma(a, s, -ph);
+  double pl = __builtin_fma(a, s, -ph) + a * sl;
   double ll;
   double lh = log_dd2(ph, pl, ll);
   double e1, e2;

@@ -174,6 +174,9 @@ int rem_pio2l(ld_t x, ld_t *y);
 double kernel_sin(double x, double y, int iy);
 double kernel_cos(double x, double y);
 double kernel_tan(double x, double y, int odd);
+// The same as unevaluated sums hi + *lo (not renormalised).
+double kernel_sin_dd(double x, double y, double *lo);
+double kernel_cos_dd(double x, double y, double *lo);
 float kernel_sindf(double x);
 float kernel_cosdf(double x);
 float kernel_tandf(double x, int odd);  // odd: -1/tan

@@ -144,10 +144,13 @@ inline double cos_dd(double x, double y, double &cl) {
   double r = z * (c[0] + (c[1] + z * (c[2] + z * c[3] + w * (c[4] + z * c[5] + w * (c[6] + z * c[7])))));
   double hz = 0.5 * z;
   double t = 1.0 - hz;
-  cl = (((1.0 - t) - hz) - 0.5 * zl) + (z * r - x * y);
+  cl = (((1.0 - t) - hz) - 0.5 * zl) + (z * r - x * y * (1.0 - z * (1.0 / 6)));  // y sin x
   return t;
 }
 }  // namespace
+
+double kernel_sin_dd(double x, double y, double *lo) { return sin_dd(x, y, *lo); }
+double kernel_cos_dd(double x, double y, double *lo) { return cos_dd(x, y, *lo); }
 
 double kernel_sin(double x, double y, int) {
   double sl;

@@ -461,11 +461,11 @@ TEST(MathAccuracy, lgamma_negative) {
   // Away from the zeros of lgamma on the negative axis (near them the reflection loses relative
   // accuracy, see tests/math/README.md).
   check1<double>("lgamma (x < 0)", lgamma_plain, mpfr_lgamma1, {{-0.99, -0.01}, {-170.9, -170.1}, {-50.9, -50.1}},
-                 {-0.5, -1.5, -2.5, -100.5}, 4.0);
+                 {-0.5, -1.5, -2.5, -100.5}, 1.0);
 }
 TEST(MathAccuracy, tgamma) {
   check1<double>("tgamma", kest_host_tgamma, mpfr_gamma, {{0, 10}, {0.5, 171.6}, {0x1p-80, 1, true}, {-10, -0.001}, {-170, -160}},
-                 {1, 2, 3, 0.5, 171.62, 0x1p-54, -0.5, -1.5, -183.5}, 2.0);
+                 {1, 2, 3, 0.5, 171.62, 0x1p-54, -0.5, -1.5, -183.5}, 1.0);
 }
 TEST(MathAccuracy, lgammaf) {
   check1<float>("lgammaf", lgammaf_plain, mpfr_lgamma1, {{0, 10}, {0x1p-80, 0x1p120, true}, {-0.99, -0.01}}, {1, 2}, 1.0);
