@@ -1,6 +1,6 @@
 // Bessel functions of the first and second kind, j0 j1 jn y0 y1 yn (double, and the float forms
-// through them). Below 2: polynomials in x^2 (with the logarithmic part of y0, y1 explicit);
-// from 2 to 8: polynomials on unit pieces, with the zeros inside factored out; from 8 on the asymptotic form
+// through them). Below 1: polynomials in x^2 (with the logarithmic part of y0, y1 explicit);
+// from 1 to 20: polynomials on unit pieces, with the zeros inside factored out; from 8 on the asymptotic form
 // sqrt(2/(pi x)) (P cos(x - phase) -+ Q sin(x - phase)) with P, xQ fitted in 64/x^2, and the
 // circular functions of x - phase taken from sin x and cos x so that the argument is reduced
 // exactly. jn and yn recur from the first two orders (downwards for jn when n > x).
@@ -10,7 +10,6 @@
 namespace kest {
 namespace {
 constexpr double two_over_pi = 0x1.45f306dc9c883p-1;
-constexpr double inv_sqrt_pi = 0x1.20dd750429b6dp-1;  // 1/sqrt(pi)
 
 inline double horner(const double *c, int n, double t) {
   double p = c[n - 1];
@@ -25,41 +24,54 @@ inline double piece(const double *c, double x, double centre) {
   return g * ((x - c[0]) - c[1]);
 }
 
-// n = 0 or 1, x >= 8: the asymptotic form; kind 0 for j, 1 for y.
+// n = 0 or 1, x >= 20: the asymptotic form; kind 0 for j, 1 for y.
 double bessel_asym(int n, int kind, double x) {
   double u = 64 / (x * x);
   double p = horner(n ? bessel_p1_asym : bessel_p0_asym, 17, u);
   double q = horner(n ? bessel_q1_asym : bessel_q0_asym, 17, u) / x;
-  double s, c;
-  KEST_MATH(sincos)(x, &s, &c);
-  // cos(x - pi/4) = (c + s)/sqrt2, sin(x - pi/4) = (s - c)/sqrt2; for n = 1 the phase is 3pi/4:
-  // cos(x - 3pi/4) = (s - c)/sqrt2, sin(x - 3pi/4) = -(s + c)/sqrt2.
-  double cc, ss;
-  if (n == 0) {
-    cc = c + s;
-    ss = s - c;
-  } else {
-    cc = s - c;
-    ss = -(s + c);
+  // sin and cos of chi = x - (2n + 1) pi/4 from the exact reduction of x: x = y + m pi/2 with
+  // |y| <= pi/4, so chi = (y - (2n + 1) pi/4) + m pi/2, reduced again to |u| <= pi/4.
+  double y[2];
+  int m = rem_pio2(x, y);
+  constexpr double pio4_hi = 0x1.921fb54442d18p-1, pio4_lo = 0x1.1a62633145c07p-55;
+  constexpr double pio2_hi = 0x1.921fb54442d18p0, pio2_lo = 0x1.1a62633145c07p-54;
+  double uh = y[0] - pio4_hi;
+  double ul = ((-pio4_hi - uh) + y[0]) + (y[1] - pio4_lo);  // |pi/4| >= |y0|
+  if (n == 1) {  // a further -pi/2: chi = x - 3pi/4
+    m -= 1;
   }
-  double a = inv_sqrt_pi / __builtin_sqrt(x);  // sqrt(2/(pi x)) / sqrt(2)
+  if (uh < -pio4_hi) {  // u in [-pi/2, -pi/4): add pi/2
+    double t = uh + pio2_hi;
+    ul = ((pio2_hi - t) + uh) + (ul + pio2_lo);
+    uh = t;
+    m -= 1;
+  }
+  double su = kernel_sin(uh, ul, 1), cu = kernel_cos(uh, ul);
+  double ss, cc;
+  switch (m & 3) {  // sin and cos of u + m pi/2
+    case 0: ss = su; cc = cu; break;
+    case 1: ss = cu; cc = -su; break;
+    case 2: ss = -su; cc = -cu; break;
+    default: ss = -cu; cc = su; break;
+  }
+  double a = 0x1.9884533d43651p-1 / __builtin_sqrt(x);  // sqrt(2/pi) / sqrt(x)
   if (kind == 0) return a * (p * cc - q * ss);
   return a * (p * ss + q * cc);
 }
 
 double j0_pos(double x) {
-  if (x < 2) return horner(bessel_j0_small, 21, x * x);
-  if (x < 8) {
-    int k = int(x) - 2;
-    return piece(bessel_j0_mid[k], x, k + 2.5);
+  if (x < 1) return horner(bessel_j0_small, 21, x * x);
+  if (x < 20) {
+    int k = int(x) - 1;
+    return piece(bessel_j0_mid[k], x, k + 1.5);
   }
   return bessel_asym(0, 0, x);
 }
 double j1_pos(double x) {
-  if (x < 2) return x * horner(bessel_j1_small, 21, x * x);
-  if (x < 8) {
-    int k = int(x) - 2;
-    return piece(bessel_j1_mid[k], x, k + 2.5);
+  if (x < 1) return x * horner(bessel_j1_small, 21, x * x);
+  if (x < 20) {
+    int k = int(x) - 1;
+    return piece(bessel_j1_mid[k], x, k + 1.5);
   }
   return bessel_asym(1, 0, x);
 }
@@ -89,10 +101,10 @@ KEST_MATH_EXPORT double KEST_MATH(y0)(double x) noexcept {
   if (x <= 0) return x == 0 ? math_divzero(1) : math_invalid(x);
   if (x == __builtin_inf()) return 0.0;
   if (x >= 0.75 && x < 1.25) return piece(bessel_y0_zero1, x, 1.0);  // around the first zero
-  if (x < 2) return two_over_pi * j0_pos(x) * KEST_MATH(log)(x) + horner(bessel_y0_small, 21, x * x);
-  if (x < 8) {
-    int k = int(x) - 2;
-    return piece(bessel_y0_mid[k], x, k + 2.5);
+  if (x < 1) return two_over_pi * j0_pos(x) * KEST_MATH(log)(x) + horner(bessel_y0_small, 21, x * x);
+  if (x < 20) {
+    int k = int(x) - 1;
+    return piece(bessel_y0_mid[k], x, k + 1.5);
   }
   return bessel_asym(0, 1, x);
 }
@@ -102,11 +114,11 @@ KEST_MATH_EXPORT double KEST_MATH(y1)(double x) noexcept {
   if (x <= 0) return x == 0 ? math_divzero(1) : math_invalid(x);
   if (x == __builtin_inf()) return 0.0;
   if (x < 0x1p-1022) return math_oflow(1);  // -2/(pi x) overflows
-  if (x < 2)
+  if (x < 1)
     return two_over_pi * (j1_pos(x) * KEST_MATH(log)(x) - 1 / x) + x * horner(bessel_y1_small, 21, x * x);
-  if (x < 8) {
-    int k = int(x) - 2;
-    return piece(bessel_y1_mid[k], x, k + 2.5);
+  if (x < 20) {
+    int k = int(x) - 1;
+    return piece(bessel_y1_mid[k], x, k + 1.5);
   }
   return bessel_asym(1, 1, x);
 }

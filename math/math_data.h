@@ -62,7 +62,7 @@ extern const double lgamma_pm[26];
 }  // namespace kest
 namespace kest {
 extern const double bessel_j0_small[21], bessel_j1_small[21], bessel_y0_small[21], bessel_y1_small[21];
-extern const double bessel_j0_mid[6][22], bessel_j1_mid[6][22], bessel_y0_mid[6][22], bessel_y1_mid[6][22];
+extern const double bessel_j0_mid[19][22], bessel_j1_mid[19][22], bessel_y0_mid[19][22], bessel_y1_mid[19][22];
 extern const double bessel_y0_zero1[22];
 extern const double bessel_p0_asym[17], bessel_q0_asym[17], bessel_p1_asym[17], bessel_q1_asym[17];
 }  // namespace kest

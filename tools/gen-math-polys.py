@@ -130,8 +130,8 @@ for name, f, in sm:
     P = fit(f, 0, mpf('4.0001'), 20)
     sys.stderr.write('%s err %g\n' % (name, float(maxerr(f, [float(c) for c in P], mpf('1e-8'), 4, rel=False))))
     w('const double bessel_%s[21] = {' % name + dbl_list(P) + '};')
-# 2 <= x < 8: each function on the unit piece [k + 2, k + 3) as (x - z) G(x - (k + 2.5)) when the piece
-# holds a zero z of the function (z stored as hi, lo in the first two entries) and G(x - (k + 2.5))
+# 1 <= x < 20: each function on the unit piece [k + 1, k + 2) as (x - z) G(x - (k + 1.5)) when the piece
+# (widened by 0.2 on each side) holds a zero z of the function (z stored as hi, lo in the first two entries) and G(x - (k + 2.5))
 # otherwise (first two entries 0), G of degree 19: relative accuracy near the zeros.
 from mpmath import findroot
 def zero_in(f, a, b):
@@ -143,7 +143,8 @@ def zero_in(f, a, b):
     return None
 def piece(f, a, b, deg):
     c = (a + b) / 2
-    z = zero_in(f, a, b)
+    # a zero inside the piece or just outside it (where it still makes the function small)
+    z = zero_in(f, a - mpf('0.2'), b + mpf('0.2'))
     if z is None:
         g = lambda t: f(c + t)
         zh, zl = mpf(0), mpf(0)
@@ -155,10 +156,10 @@ def piece(f, a, b, deg):
     err = maxerr(g, [float(v) for v in P], a - c, b - c)
     return [zh, zl] + P, err
 for name, f in (('j0', lambda x: besselj(0, x)), ('j1', lambda x: besselj(1, x)), ('y0', lambda x: bessely(0, x)), ('y1', lambda x: bessely(1, x))):
-    w('const double bessel_%s_mid[6][22] = {' % name)
+    w('const double bessel_%s_mid[19][22] = {' % name)
     worst = 0
-    for k in range(6):
-        row, err = piece(f, mpf(k + 2), mpf(k + 3), 19)
+    for k in range(19):
+        row, err = piece(f, mpf(k + 1), mpf(k + 2), 19)
         worst = max(worst, err)
         w('    {' + dbl_list(row) + '},')
     w('};')
@@ -167,7 +168,7 @@ row, err = piece(lambda x: bessely(0, x), mpf('0.75'), mpf('1.25'), 19)
 sys.stderr.write('y0 near its first zero rel err %g\n' % float(err))
 w('// y0 on [0.75, 1.25), around its first zero.')
 w('const double bessel_y0_zero1[22] = {' + dbl_list(row) + '};')
-# x >= 8: j = A (P cos chi - Q sin chi), y = A (P sin chi + Q cos chi), A = sqrt(2/(pi x)),
+# x >= 20 (fitted from 8 on): j = A (P cos chi - Q sin chi), y = A (P sin chi + Q cos chi), A = sqrt(2/(pi x)),
 # P and x Q as polynomials in u = 64/x^2 on (0, 1].
 for n in (0, 1):
     chi_off = (2 * n + 1) * mp.pi / 4

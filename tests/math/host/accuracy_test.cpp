@@ -491,20 +491,20 @@ double y5(double x) { return kest_host_yn(5, x); }
 }  // namespace
 
 TEST(MathAccuracy, bessel_j0) {
-  check1<double>("j0 (|x| < 8)", kest_host_j0, mpfr_j0w, {{-2, 2}, {-8, 8}}, {2, 2.404825557695773, 5.520078110286311}, 16);
-  check1<double>("j0 (x >= 8)", kest_host_j0, mpfr_j0w, {{8, 1e6, true}}, {8, 1e300}, 1e6);
+  check1<double>("j0 (|x| < 20)", kest_host_j0, mpfr_j0w, {{-2, 2}, {-8, 8}, {-20, 20}}, {2, 2.404825557695773, 5.520078110286311}, 8);
+  check1<double>("j0 (x >= 20)", kest_host_j0, mpfr_j0w, {{20, 1e6, true}}, {20, 1e300}, 1e4);
 }
 TEST(MathAccuracy, bessel_j1) {
-  check1<double>("j1 (|x| < 8)", kest_host_j1, mpfr_j1w, {{-2, 2}, {-8, 8}}, {2, 3.831705970207512}, 32);
-  check1<double>("j1 (x >= 8)", kest_host_j1, mpfr_j1w, {{8, 1e6, true}}, {8}, 1e6);
+  check1<double>("j1 (|x| < 20)", kest_host_j1, mpfr_j1w, {{-2, 2}, {-8, 8}, {-20, 20}}, {2, 3.831705970207512}, 8);
+  check1<double>("j1 (x >= 20)", kest_host_j1, mpfr_j1w, {{20, 1e6, true}}, {20}, 1e4);
 }
 TEST(MathAccuracy, bessel_y0) {
-  check1<double>("y0 (x < 8)", kest_host_y0, mpfr_y0w, {{0, 2}, {0, 8}, {0x1p-1000, 1, true}}, {2, 0.8935769662791675}, 16);
-  check1<double>("y0 (x >= 8)", kest_host_y0, mpfr_y0w, {{8, 1e6, true}}, {8}, 1e6);
+  check1<double>("y0 (x < 20)", kest_host_y0, mpfr_y0w, {{0, 2}, {0, 8}, {0, 20}, {0x1p-1000, 1, true}}, {2, 0.8935769662791675}, 8);
+  check1<double>("y0 (x >= 20)", kest_host_y0, mpfr_y0w, {{20, 1e6, true}}, {20}, 1e4);
 }
 TEST(MathAccuracy, bessel_y1) {
-  check1<double>("y1 (x < 8)", kest_host_y1, mpfr_y1w, {{0, 2}, {0, 8}, {0x1p-1000, 1, true}}, {2, 2.197141326031017}, 16);
-  check1<double>("y1 (x >= 8)", kest_host_y1, mpfr_y1w, {{8, 1e6, true}}, {8}, 1e6);
+  check1<double>("y1 (x < 20)", kest_host_y1, mpfr_y1w, {{0, 2}, {0, 8}, {0, 20}, {0x1p-1000, 1, true}}, {2, 2.197141326031017}, 8);
+  check1<double>("y1 (x >= 20)", kest_host_y1, mpfr_y1w, {{20, 1e6, true}}, {20}, 1e4);
 }
 TEST(MathAccuracy, bessel_jn5) { check1<double>("jn(5, x)", j5, mpfr_j5, {{0, 5}, {5, 50}, {0x1p-10, 1e3, true}}, {1, 5}, 1e8); }
 TEST(MathAccuracy, bessel_yn5) { check1<double>("yn(5, x)", y5, mpfr_y5, {{0.1, 5}, {5, 50}, {0x1p-10, 1e3, true}}, {1, 5}, 1e8); }
