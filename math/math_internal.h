@@ -40,7 +40,7 @@ namespace kest {
 
 // Values of the classification macros and fenv.h constants, as the public headers define them.
 inline constexpr int fp_nan = 0, fp_infinite = 1, fp_zero = 2, fp_subnormal = 3, fp_normal = 4;
-inline constexpr int fp_ilogb0 = -2147483647 - 1, fp_ilogbnan = -2147483647 - 1;
+inline constexpr int fp_ilogb0 = -2147483647, fp_ilogbnan = 2147483647;
 inline constexpr u32 fe_invalid = 1, fe_divbyzero = 2, fe_overflow = 4, fe_underflow = 8,
                      fe_inexact = 16, fe_all_except = 0x1f;
 inline constexpr u32 fe_tonearest = 0, fe_upward = 0x400000, fe_downward = 0x800000,
