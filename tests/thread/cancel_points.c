@@ -1,10 +1,11 @@
 /* Cancellation of threads blocked in the library's cancellation points: a read on an empty pipe,
  * a condition wait (the mutex is held again when the cleanup handler runs), pthread_join, sem_wait
- * and sigsuspend. Each thread ends with PTHREAD_CANCELED and its cleanup handlers run. */
+ * sigsuspend and getc on a stream. Each thread ends with PTHREAD_CANCELED and its cleanup handlers run. */
 // test: vm
 #define _GNU_SOURCE
 #include <semaphore.h>
 #include <signal.h>
+#include <stdio.h>
 
 #include "thread_test.h"
 
@@ -33,6 +34,19 @@ static void *block_in_read(void *arg) {
   pthread_cleanup_push(note_cleanup, (void *)7L);
   about_to_block = 1;
   read(pipe_fds[0], &c, 1);
+  returned_from_wait = 1;
+  pthread_cleanup_pop(0);
+  return 0;
+}
+
+static FILE *stream;
+
+/* Cancelled inside getc, which holds the stream's lock: the lock is released as the thread ends. */
+static void *block_in_getc(void *arg) {
+  (void)arg;
+  pthread_cleanup_push(note_cleanup, (void *)15L);
+  about_to_block = 1;
+  getc(stream);
   returned_from_wait = 1;
   pthread_cleanup_pop(0);
   return 0;
@@ -161,6 +175,13 @@ int main(void) {
   KT_CHECK_EQ(errno, EAGAIN);
 
   cancel_blocked("sigsuspend", block_in_sigsuspend, 13);
+
+  /* The stream is usable by another thread afterwards. */
+  stream = fdopen(pipe_fds[0], "r");
+  KT_CHECK(stream != 0);
+  cancel_blocked("getc", block_in_getc, 15);
+  KT_CHECK_EQ(write(pipe_fds[1], "z", 1), 1);
+  KT_CHECK_EQ(getc(stream), 'z');
 
   /* Cancelling a thread that has already returned is not an error. */
   {

@@ -54,6 +54,8 @@ static void *masked(void *arg) {
   KT_CHECK_EQ(pthread_setcancelstate(PTHREAD_CANCEL_MASKED, 0), 0);
   stage = 1;
   wait_for_go();
+  /* close never answers with ECANCELED and does not use up the masked answer. */
+  KT_CHECK_EQ(close(dup(pipe_fds[0])), 0);
   errno = 0;
   KT_CHECK_EQ(read(pipe_fds[0], &c, 1), -1);
   KT_CHECK_EQ(errno, ECANCELED);
