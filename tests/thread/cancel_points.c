@@ -1,6 +1,6 @@
 /* Cancellation of threads blocked in the library's cancellation points: a read on an empty pipe,
  * a condition wait (the mutex is held again when the cleanup handler runs), pthread_join, sem_wait
- * sigsuspend and getc on a stream. Each thread ends with PTHREAD_CANCELED and its cleanup handlers run. */
+ * sigsuspend, sigwait and getc on a stream. Each thread ends with PTHREAD_CANCELED and its cleanup handlers run. */
 // test: vm
 #define _GNU_SOURCE
 #include <semaphore.h>
@@ -34,6 +34,21 @@ static void *block_in_read(void *arg) {
   pthread_cleanup_push(note_cleanup, (void *)7L);
   about_to_block = 1;
   read(pipe_fds[0], &c, 1);
+  returned_from_wait = 1;
+  pthread_cleanup_pop(0);
+  return 0;
+}
+
+static void *block_in_sigwait(void *arg) {
+  sigset_t set;
+  int sig = 0;
+  (void)arg;
+  sigemptyset(&set);
+  sigaddset(&set, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &set, 0);
+  pthread_cleanup_push(note_cleanup, (void *)17L);
+  about_to_block = 1;
+  sigwait(&set, &sig);
   returned_from_wait = 1;
   pthread_cleanup_pop(0);
   return 0;
@@ -175,6 +190,7 @@ int main(void) {
   KT_CHECK_EQ(errno, EAGAIN);
 
   cancel_blocked("sigsuspend", block_in_sigsuspend, 13);
+  cancel_blocked("sigwait", block_in_sigwait, 17);
 
   /* The stream is usable by another thread afterwards. */
   stream = fdopen(pipe_fds[0], "r");
