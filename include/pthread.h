@@ -113,6 +113,7 @@ pthread_t pthread_self(void) __KEST_NOEXCEPT;
 int pthread_equal(pthread_t, pthread_t) __KEST_NOEXCEPT __KEST_CONST;
 #define pthread_equal(a, b) ((a) == (b))
 
+int pthread_cancel(pthread_t);
 int pthread_setcancelstate(int, int *) __KEST_NOEXCEPT;
 int pthread_setcanceltype(int, int *) __KEST_NOEXCEPT;
 void pthread_testcancel(void);

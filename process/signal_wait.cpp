@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include "process/signal_kernel.h"
+#include "runtime/cancellable_syscall.h"
 #include "runtime/syscall.h"
 #include "support/export.h"
 
@@ -10,15 +11,15 @@ using namespace kest;
 
 extern "C" {
 
-// Both waits are cancellation points; until threads can be cancelled they are plain calls.
+// Both waits are cancellation points.
 KEST_EXPORT int sigsuspend(const sigset_t *mask) {
-  return (int)finish_syscall(raw_syscall(SYS_rt_sigsuspend, mask, kernel_sigset_bytes));
+  return (int)finish_syscall(cancellable(SYS_rt_sigsuspend, mask, kernel_sigset_bytes));
 }
 
 KEST_EXPORT int sigtimedwait(const sigset_t *__restrict mask, siginfo_t *__restrict info,
                              const struct timespec *__restrict timeout) {
   long r;
-  do r = raw_syscall(SYS_rt_sigtimedwait, mask, info, timeout, kernel_sigset_bytes);
+  do r = cancellable(SYS_rt_sigtimedwait, mask, info, timeout, kernel_sigset_bytes);
   while (r == -EINTR);
   return (int)finish_syscall(r);
 }

@@ -1,7 +1,7 @@
 // The one entry through which every system call that is a cancellation point enters the kernel.
-// It returns the raw result (negative error numbers), like raw_syscall. Until thread cancellation
-// exists it is a plain system call; callers must not assume that, because once cancellation is in
-// place the call may end the thread or answer -ECANCELED instead of entering the kernel.
+// It returns the raw result (negative error numbers), like raw_syscall. With cancellation enabled
+// and a request pending the call ends the thread instead of entering the kernel (or abandons the
+// call when the request arrives while it blocks); with the masked state it answers -ECANCELED once.
 #pragma once
 
 #include "runtime/syscall.h"
@@ -9,6 +9,10 @@
 namespace kest {
 
 long cancellable_syscall(long number, long a, long b, long c, long d, long e, long f);
+
+// Ends the thread with PTHREAD_CANCELED, or, in the masked state, disables cancellation and
+// returns -ECANCELED.
+long act_on_cancellation();
 
 template <typename... A> inline long cancellable(long number, A... args) {
   static_assert(sizeof...(A) <= 6, "at most six system-call arguments");

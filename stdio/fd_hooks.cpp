@@ -4,6 +4,7 @@
 // the stream buffer. They enter the kernel through the cancellable entry, so stream reads and
 // writes are cancellation points; closing is not.
 #include <errno.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/uio.h>
 
@@ -12,12 +13,27 @@
 
 namespace kest {
 
+namespace {
+
+// A thread cancelled inside the call still holds the stream's lock taken by the operation: release
+// it, so that the stream stays usable. A lock taken with flockfile (lock_depth nonzero) follows the
+// rules for streams still locked by an ending thread instead.
+void release_lock_on_cancel(void *stream) {
+  FILE *f = static_cast<FILE *>(stream);
+  if (!f->lock_depth) stream_unlock(f);
+}
+
+}  // namespace
+
 usize fd_read_hook(FILE *f, unsigned char *dst, usize length) {
   // One byte less than asked goes to the destination, so that a buffered stream always gets at
   // least one byte into its buffer: a one-byte request becomes a plain read of a whole buffer.
   struct iovec iov[2] = {{dst, length - (f->buffer_size != 0)}, {f->buffer, f->buffer_size}};
+  struct __kest_cleanup record;
+  _pthread_cleanup_push(&record, release_lock_on_cancel, f);
   long r = iov[0].iov_len ? cancellable(SYS_readv, f->descriptor, iov, 2)
                           : cancellable(SYS_read, f->descriptor, f->buffer, f->buffer_size);
+  _pthread_cleanup_pop(&record, 0);
   if (r <= 0) {
     f->stream_flags |= r == 0 ? stream_eof : stream_error;
     if (r < 0) finish_syscall(r);
@@ -36,7 +52,10 @@ usize fd_write_hook(FILE *f, const unsigned char *src, usize length) {
   int count = 2;
   usize remaining = iov[0].iov_len + length;
   for (;;) {
+    struct __kest_cleanup record;
+    _pthread_cleanup_push(&record, release_lock_on_cancel, f);
     long r = cancellable(SYS_writev, f->descriptor, v, count);
+    _pthread_cleanup_pop(&record, 0);
     if (r >= 0 && (usize)r == remaining) {
       f->write_end = f->buffer + f->buffer_size;
       f->write_pos = f->write_base = f->buffer;
