@@ -198,7 +198,13 @@ int main(void) {
     long n;
     KT_CHECK_EQ(kt_run_child(stdout_on_terminal, &slave, &ch), 0);
     KT_CHECK_EQ(ch.status, 0);
-    n = read(master, buf, sizeof buf - 1);
+    /* The terminal may hand the output over in pieces: read until all six bytes are there. */
+    n = 0;
+    while (n < 6) {
+      long r = read(master, buf + n, sizeof buf - 1 - (size_t)n);
+      if (r <= 0) break;
+      n += r;
+    }
     KT_CHECK_EQ(n, 6);
     if (n >= 0) buf[n] = 0;
     KT_CHECK_STR(buf, "ab\r\ncd"); /* the terminal turns the newline into CR LF */
