@@ -165,7 +165,29 @@ bool same_bits(float a, float b) { return memcmp(&a, &b, 4) == 0 || (a != a && b
 
 }  // namespace
 
-// strtod against the host, in all rounding modes: value, end pointer and errno.
+// The correctly rounded double of a hexadecimal text, from MPFR, with the errno it calls for.
+// (The host's strtod loses the last bits of some long hexadecimal inputs in the subnormal range,
+// so it is no oracle there.)
+double mpfr_double(const std::string &s, int mode, char **end, int *expect_errno) {
+  mpfr_exp_t old_min = mpfr_get_emin(), old_max = mpfr_get_emax();
+  mpfr_set_emin(-1073);
+  mpfr_set_emax(1024);
+  mpfr_t x;
+  mpfr_init2(x, 53);
+  mpfr_clear_flags();
+  int t = mpfr_strtofr(x, s.c_str(), end, 0, mpfr_modes[mode]);
+  t = mpfr_check_range(x, t, mpfr_modes[mode]);
+  t = mpfr_subnormalize(x, t, mpfr_modes[mode]);
+  double r = mpfr_get_d(x, mpfr_modes[mode]);
+  *expect_errno = (mpfr_overflow_p() || (t != 0 && fabs(r) < DBL_MIN)) ? ERANGE : 0;
+  mpfr_clear(x);
+  mpfr_set_emin(old_min);
+  mpfr_set_emax(old_max);
+  return r;
+}
+
+// strtod against the host, in all rounding modes: value, end pointer and errno; hexadecimal
+// text against MPFR.
 TEST(ScanOracle, DoubleMatchesHostStrtod) {
   text_source src(1, 340, -1320, -300);
   std::mt19937_64 rng(2);
@@ -181,6 +203,10 @@ TEST(ScanOracle, DoubleMatchesHostStrtod) {
     errno = 0;
     double h = strtod(s.c_str(), &hend);
     int herr = errno;
+    if (s.find_first_of("xX") != std::string::npos && hend == s.c_str() + s.size()) {
+      fesetround(FE_TONEAREST);
+      h = mpfr_double(s, mode, &hend, &herr);
+    }
     if (!same_bits(k, h) || kend != hend || err != herr) {
       if (++mismatches <= 20)
         ADD_FAILURE() << "\"" << s.substr(0, 200) << "\" in " << mode_names[mode] << ": kest " << k << " end+"
