@@ -4,7 +4,7 @@
 # runs twice under the instruction-count plugin (with 100 calls and with none) and the difference
 # is divided by 100. The counts do not change from run to run, unlike the times. The two programs
 # are the ones run-pair built (build/bench/strings.kest and .peer). PLUGIN: the libinsncount.so of
-# /work/shared/tools/insncount, or any qemu plugin that writes "insns: N".
+# any qemu plugin that counts executed guest instructions and writes "insns: N".
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 plugin=$1; shift
