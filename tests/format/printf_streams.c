@@ -66,7 +66,9 @@ static void standard_output(void) {
 }
 
 static void files(void) {
-  const char *path = "printf_streams.tmp";
+  /* The dynamic and static builds of this test may run at the same time in one directory. */
+  char path[64];
+  snprintf(path, sizeof path, "printf_streams.%d.tmp", (int)getpid());
   FILE *f = fopen(path, "w");
   int i, n;
   KT_CHECK_EQ(fprintf(f, "%s=%d;", "x", -5), 5);
