@@ -734,3 +734,49 @@ typedef struct {
 } pthread_barrierattr_t;
 # endif
 #endif
+
+/* ---- System interfaces ---------------------------------------------- */
+
+/* A timer's interval and first expiry (<time.h>, <sys/timerfd.h>). */
+#ifdef __KEST_NEED_struct_itimerspec
+# undef __KEST_NEED_struct_itimerspec
+# ifndef __KEST_DEFINED_struct_itimerspec
+#  define __KEST_DEFINED_struct_itimerspec
+#  ifndef __KEST_DEFINED_struct_timespec
+#   define __KEST_DEFINED_struct_timespec
+struct timespec {
+    __kest_time_t tv_sec;
+    long tv_nsec;
+};
+#  endif
+struct itimerspec {
+    struct timespec it_interval;
+    struct timespec it_value;
+};
+# endif
+#endif
+
+/* A terminal's window size (<sys/ioctl.h>, <termios.h>). */
+#ifdef __KEST_NEED_struct_winsize
+# undef __KEST_NEED_struct_winsize
+# ifndef __KEST_DEFINED_struct_winsize
+#  define __KEST_DEFINED_struct_winsize
+struct winsize {
+    unsigned short ws_row;
+    unsigned short ws_col;
+    unsigned short ws_xpixel;
+    unsigned short ws_ypixel;
+};
+# endif
+#endif
+
+/* A file system's identifier (<sys/statfs.h>). */
+#ifdef __KEST_NEED_fsid_t
+# undef __KEST_NEED_fsid_t
+# ifndef __KEST_DEFINED_fsid_t
+#  define __KEST_DEFINED_fsid_t
+typedef struct {
+    int __val[2];
+} fsid_t;
+# endif
+#endif
