@@ -7,6 +7,7 @@
 #include "process/signal_kernel.h"
 #include "runtime/syscall.h"
 #include "support/export.h"
+#include "sys/wrappers.h"
 #include "thread/thread.h"
 #include "thread/thread_list.h"
 
@@ -22,6 +23,8 @@ sem_t *barrier_semaphore;
 // Taking the signal is itself the barrier: the kernel orders the thread's memory accesses
 // around the signal delivery.
 void barrier_handler(int) { sem_post(barrier_semaphore); }
+
+}  // namespace
 
 long emulate_private_expedited() {
   u64 saved_mask;
@@ -53,7 +56,6 @@ long emulate_private_expedited() {
   return 0;
 }
 
-}  // namespace
 }  // namespace kest
 
 using namespace kest;

@@ -7,11 +7,7 @@
 
 #include "runtime/syscall.h"
 #include "support/export.h"
-
-// Starts the child on its stack, calls the function and ends the child with its result
-// (arch/aarch64/lib/raw_clone.S).
-extern "C" long kest_raw_clone(int (*entry)(void *), void *stack, unsigned long flags, void *argument,
-                               void *parent_tid, void *tls, void *child_tid) __attribute__((visibility("hidden")));
+#include "sys/wrappers.h"
 
 using namespace kest;
 
