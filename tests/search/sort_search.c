@@ -76,6 +76,28 @@ static void sorting(void) {
   KT_CHECK(sorted);
 }
 
+/* A comparator that answers at random: the sort must stay inside the array and only permute it. */
+static unsigned chaos = 1;
+static int compare_randomly(const void *a, const void *b) {
+  (void)a, (void)b;
+  return (int)(next_random(&chaos) % 3) - 1;
+}
+
+static void inconsistent_order(void) {
+  static unsigned char buffer[64 + 37 * 500 + 64];
+  unsigned char *a = buffer + 64;
+  unsigned long sum = 0, after = 0;
+  int i, guards = 1;
+  memset(buffer, 0xa5, sizeof buffer);
+  for (i = 0; i < 37 * 500; i++) a[i] = (unsigned char)(i * 7), sum += a[i] * (unsigned long)(i % 37 + 1);
+  qsort(a, 500, 37, compare_randomly);
+  for (i = 0; i < 64; i++) guards &= buffer[i] == 0xa5 && buffer[64 + 37 * 500 + i] == 0xa5;
+  KT_CHECK(guards);
+  /* whole elements moved: each byte keeps its offset inside its element */
+  for (i = 0; i < 37 * 500; i++) after += a[i] * (unsigned long)(i % 37 + 1);
+  KT_CHECK_EQ(after, sum);
+}
+
 static void binary_search(void) {
   int a[100], i, key, found = 1;
   for (i = 0; i < 100; i++) a[i] = 2 * i;
@@ -255,6 +277,7 @@ static void queues(void) {
 
 int main(void) {
   sorting();
+  inconsistent_order();
   binary_search();
   linear_search();
   trees();
