@@ -22,7 +22,7 @@ namespace kest {
 using directory_stream = ::__dirstream;
 static_assert(sizeof(directory_stream) == 2072);
 static_assert(__builtin_offsetof(directory_stream, buffer) == 24);
-static_assert(__builtin_offsetof(struct dirent, d_name) == 19);
+static_assert(__builtin_offsetof(struct dirent, d_name) == 19 && sizeof(struct dirent) == 280);
 
 // Makes a stream on a directory descriptor, or returns null (errno from the allocator).
 DIR *new_directory_stream(int fd);
