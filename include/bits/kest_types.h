@@ -563,6 +563,22 @@ struct timeval {
 # endif
 #endif
 
+/* A timer's initial expiry and reload interval (POSIX timers, timerfd);
+   ask for struct timespec too, whose block comes first. */
+#ifdef __KEST_NEED_struct_itimerspec
+# undef __KEST_NEED_struct_itimerspec
+# ifndef __KEST_DEFINED_struct_itimerspec
+#  define __KEST_DEFINED_struct_itimerspec
+#  ifndef __KEST_DEFINED_struct_timespec
+#   error "struct itimerspec needs __KEST_NEED_struct_timespec as well"
+#  endif
+struct itimerspec {
+    struct timespec it_interval;
+    struct timespec it_value;
+};
+# endif
+#endif
+
 #ifdef __KEST_NEED_struct_iovec
 # undef __KEST_NEED_struct_iovec
 # ifndef __KEST_DEFINED_struct_iovec
@@ -736,25 +752,6 @@ typedef struct {
 #endif
 
 /* ---- System interfaces ---------------------------------------------- */
-
-/* A timer's interval and first expiry (<time.h>, <sys/timerfd.h>). */
-#ifdef __KEST_NEED_struct_itimerspec
-# undef __KEST_NEED_struct_itimerspec
-# ifndef __KEST_DEFINED_struct_itimerspec
-#  define __KEST_DEFINED_struct_itimerspec
-#  ifndef __KEST_DEFINED_struct_timespec
-#   define __KEST_DEFINED_struct_timespec
-struct timespec {
-    __kest_time_t tv_sec;
-    long tv_nsec;
-};
-#  endif
-struct itimerspec {
-    struct timespec it_interval;
-    struct timespec it_value;
-};
-# endif
-#endif
 
 /* A terminal's window size (<sys/ioctl.h>, <termios.h>). */
 #ifdef __KEST_NEED_struct_winsize

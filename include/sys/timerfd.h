@@ -5,6 +5,7 @@
 #include <features.h>
 
 #define __KEST_NEED_clockid_t
+#define __KEST_NEED_struct_timespec
 #define __KEST_NEED_struct_itimerspec
 #include <bits/kest_types.h>
 

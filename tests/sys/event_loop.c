@@ -80,6 +80,8 @@ int main(void) {
   add(ep, efd, source_event);
   add(ep, tfd, source_timer);
   add(ep, sfd, source_signal);
+  memset(&events[0], 0, sizeof events[0]);
+  events[0].events = EPOLLIN;
   KT_CHECK_EQ(epoll_ctl(ep, EPOLL_CTL_ADD, efd, &events[0]), -1);
   KT_CHECK_EQ(errno, EEXIST);
 
