@@ -163,6 +163,12 @@ unsigned short *seed48(unsigned short[3]) __KEST_NOEXCEPT;
 void lcong48(unsigned short[7]) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Option and path utilities --------------------------------------- */
+
+#if __KEST_XOPEN >= 500 || __KEST_POSIX >= 200809L
+int getsubopt(char **, char *const *, char **) __KEST_NOEXCEPT;
+#endif
+
 __KEST_END_DECLS
 
 #endif /* _STDLIB_H */

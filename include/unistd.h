@@ -529,6 +529,12 @@ extern char **environ;
 __kest_pid_t gettid(void) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Command-line options ------------------------------------------ */
+
+int getopt(int, char *const[], const char *) __KEST_NOEXCEPT;
+extern char *optarg;
+extern int optind, opterr, optopt;
+
 __KEST_END_DECLS
 
 #endif /* _UNISTD_H */
