@@ -61,10 +61,10 @@ long resolve(const char *path, char *out) {
       continue;
     }
     if (n == 2 && pending[p] == '.' && pending[p + 1] == '.') {
-      p = z;
       if (root || (q && !last_component_is_dot_dot(out, q))) {
         q = without_last_component(out, q, root);
         out[q] = 0;
+        p = z;
         continue;
       }
       // Above a relative start: kept literally and applied to the working directory at the end.
