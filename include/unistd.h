@@ -554,6 +554,9 @@ long gethostid(void) __KEST_NOEXCEPT;
 int getdomainname(char *, size_t) __KEST_NOEXCEPT;
 int getentropy(void *, size_t);
 char *getpass(const char *);
+char *getusershell(void) __KEST_NOEXCEPT;
+void setusershell(void) __KEST_NOEXCEPT;
+void endusershell(void) __KEST_NOEXCEPT;
 #endif
 #if __KEST_GNU
 char *get_current_dir_name(void) __KEST_NOEXCEPT;
