@@ -51,6 +51,22 @@ int tolower_l(int, locale_t) __KEST_NOEXCEPT;
 int toupper_l(int, locale_t) __KEST_NOEXCEPT;
 #endif
 
+/* The byte classes are plain arithmetic on the value, so C programs get them inline. */
+#if !defined(__cplusplus) && defined(__GNUC__) && !defined(__KEST_NO_CTYPE_MACROS)
+# define isalpha(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)((__kest_c | 32) - 'a' < 26); }))
+# define isdigit(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)(__kest_c - '0' < 10); }))
+# define islower(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)(__kest_c - 'a' < 26); }))
+# define isupper(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)(__kest_c - 'A' < 26); }))
+# define isprint(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)(__kest_c - 0x20 < 0x5f); }))
+# define isgraph(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)(__kest_c - 0x21 < 0x5e); }))
+# define isalnum(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)((__kest_c | 32) - 'a' < 26 || __kest_c - '0' < 10); }))
+# define isxdigit(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)(__kest_c - '0' < 10 || (__kest_c | 32) - 'a' < 6); }))
+# define isspace(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)(__kest_c == ' ' || __kest_c - '\t' < 5); }))
+# define iscntrl(c) (__extension__({ unsigned __kest_c = (unsigned)(c); (int)(__kest_c < 32 || __kest_c == 127); }))
+# define tolower(c) (__extension__({ int __kest_c = (c); (int)((unsigned)__kest_c - 'A' < 26 ? __kest_c | 32 : __kest_c); }))
+# define toupper(c) (__extension__({ int __kest_c = (c); (int)((unsigned)__kest_c - 'a' < 26 ? __kest_c & 0x5f : __kest_c); }))
+#endif
+
 /* Tables for programs built against the traditional macros: each returns the address of a pointer
  * to the entry for 0 of a table indexed from -128 to 255. */
 const unsigned short **__ctype_b_loc(void) __KEST_NOEXCEPT;

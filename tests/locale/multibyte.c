@@ -303,7 +303,26 @@ static void byte_encoding(void) {
   KT_CHECK_EQ((unsigned char)out[0], 0x80);
 }
 
+/* The printf engine's %lc and %ls encode in the current locale. */
+static void printf_wide(void) {
+  char buf[32];
+  static const wchar_t w[] = {'a', 0xe9, 0x20ac, 0};
+  setlocale(LC_ALL, "C.UTF-8");
+  KT_CHECK_EQ(snprintf(buf, sizeof buf, "%ls|%lc", w, (wint_t)0x1f600), 11);
+  KT_CHECK_STR(buf, "a\xc3\xa9\xe2\x82\xac|\xf0\x9f\x98\x80");
+  KT_CHECK_EQ(snprintf(buf, sizeof buf, "[%.3ls]", w), 5); /* precision in bytes, whole characters */
+  KT_CHECK_STR(buf, "[a\xc3\xa9]");
+  setlocale(LC_ALL, "C");
+  errno = 0;
+  KT_CHECK_EQ(snprintf(buf, sizeof buf, "%ls", w), -1);
+  KT_CHECK_EQ(errno, EILSEQ);
+  static const wchar_t bytes[] = {'a', 0xdfe9, 0};
+  KT_CHECK_EQ(snprintf(buf, sizeof buf, "%ls", bytes), 2);
+  KT_CHECK_STR(buf, "a\xe9");
+}
+
 int main(void) {
+  printf_wide();
   KT_CHECK(setlocale(LC_ALL, "C.UTF-8") != 0);
   utf8_single_calls();
   utf16_units();
