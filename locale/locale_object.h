@@ -30,13 +30,13 @@ const char *find_mo_translation(const void *catalogue, usize size, const char *k
 
 }  // namespace kest
 
+#ifndef KEST_HOST_TEST
 // A locale object: a map per category, null meaning the C locale for that category.
 struct __locale_struct {
   const kest::locale_category_map *category[kest::category_count];
 };
 static_assert(sizeof(__locale_struct) == 48);
 
-#ifndef KEST_HOST_TEST
 namespace kest {
 
 static_assert(sizeof(locale_record) == sizeof(__locale_struct));

@@ -73,6 +73,10 @@ KEST_EXPORT locale_t newlocale(int mask, const char *name, locale_t base) {
 
 
 KEST_EXPORT locale_t duplocale(locale_t loc) {
+  if (!loc) {
+    errno = EINVAL;
+    return nullptr;
+  }
   auto *copy = static_cast<__locale_struct *>(internal_malloc(sizeof(__locale_struct)));
   if (!copy) {
     errno = ENOMEM;
