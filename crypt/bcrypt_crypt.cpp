@@ -43,21 +43,22 @@ inline void encrypt(const blowfish_state &st, u32 &l, u32 &r) {
 
 // Re-keys P and the S-boxes by chained encryption, each block first mixed with the salt (two words
 // at a time, cycling over its four) when there is one.
-void chain(blowfish_state &st, const u32 *salt) {
+template <bool salted> void chain(blowfish_state &st, const u32 *salt) {
   u32 l = 0, r = 0;
   int k = 0;
-  u32 *words = st.p;
-  for (int i = 0; i < key_words + 4 * 256; i += 2) {
-    if (salt) {
+  auto next = [&](u32 *w) {
+    if constexpr (salted) {
       l ^= salt[k];
       r ^= salt[k + 1];
       k ^= 2;
     }
     encrypt(st, l, r);
-    u32 *w = i < key_words ? words + i : &st.s[(i - key_words) >> 8][(i - key_words) & 0xff];
     w[0] = l;
     w[1] = r;
-  }
+  };
+  for (int i = 0; i < key_words; i += 2) next(st.p + i);
+  for (auto &box : st.s)
+    for (int i = 0; i < 256; i += 2) next(box + i);
 }
 
 int decode_char(unsigned char c) {
@@ -137,12 +138,12 @@ char *bcrypt_crypt(const char *key, const char *setting, char *out) {
   for (int i = 0; i < key_words; ++i) st.p[i] = crypt_constants::blowfish_pi_words[i] ^ expanded[i];
   st.p[0] ^= flip;
   memcpy(st.s, crypt_constants::blowfish_pi_words + key_words, sizeof st.s);
-  chain(st, salt);
+  chain<true>(st, salt);
   for (u32 count = 1u << cost; count; --count) {
     for (int i = 0; i < key_words; ++i) st.p[i] ^= expanded[i];
-    chain(st, nullptr);
+    chain<false>(st, nullptr);
     for (int i = 0; i < key_words; ++i) st.p[i] ^= salt[i & 3];
-    chain(st, nullptr);
+    chain<false>(st, nullptr);
   }
 
   static constexpr char magic[] = "OrpheanBeholderScryDoubt";

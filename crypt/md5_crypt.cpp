@@ -10,8 +10,11 @@ namespace {
 
 constexpr usize md5_max_key = 30000;
 
+// The message words are kept in the context, so that clearing the context at the end of a hash
+// clears everything derived from the key; nothing is cleared per block.
 struct md5_context {
   u32 state[4];
+  u32 m[16];
   u64 length;
   u8 block[64];
 };
@@ -20,31 +23,30 @@ constexpr u8 md5_shifts[4][4] = {{7, 12, 17, 22}, {5, 9, 14, 20}, {4, 11, 16, 23
 
 inline u32 rotl(u32 v, int n) { return (v << n) | (v >> (32 - n)); }
 
-void md5_compress(u32 st[4], const u8 *p) {
-  u32 m[16];
+void md5_compress(md5_context &ctx, const u8 *p) {
+  u32 *st = ctx.state, *m = ctx.m;
   for (int i = 0; i < 16; ++i)
     m[i] = (u32)p[4 * i] | (u32)p[4 * i + 1] << 8 | (u32)p[4 * i + 2] << 16 | (u32)p[4 * i + 3] << 24;
   u32 a = st[0], b = st[1], c = st[2], d = st[3];
-  for (int i = 0; i < 64; ++i) {
-    u32 f;
-    int g;
-    switch (i >> 4) {
-      case 0: f = (b & c) | (~b & d); g = i; break;
-      case 1: f = (d & b) | (~d & c); g = (5 * i + 1) & 15; break;
-      case 2: f = b ^ c ^ d; g = (3 * i + 5) & 15; break;
-      default: f = c ^ (b | ~d); g = (7 * i) & 15; break;
-    }
+  auto step = [&](int i, u32 f, int g) {
     u32 t = d;
     d = c;
     c = b;
     b = b + rotl(a + f + crypt_constants::md5_sines[i] + m[g], md5_shifts[i >> 4][i & 3]);
     a = t;
-  }
+  };
+#pragma GCC unroll 16
+  for (int i = 0; i < 16; ++i) step(i, (b & c) | (~b & d), i);
+#pragma GCC unroll 16
+  for (int i = 16; i < 32; ++i) step(i, (d & b) | (~d & c), (5 * i + 1) & 15);
+#pragma GCC unroll 16
+  for (int i = 32; i < 48; ++i) step(i, b ^ c ^ d, (3 * i + 5) & 15);
+#pragma GCC unroll 16
+  for (int i = 48; i < 64; ++i) step(i, c ^ (b | ~d), (7 * i) & 15);
   st[0] += a;
   st[1] += b;
   st[2] += c;
   st[3] += d;
-  crypt_clear(m, sizeof m);
 }
 
 void md5_init(md5_context &c) {
@@ -65,9 +67,9 @@ void md5_add(md5_context &c, const void *data, usize n) {
     p += take;
     n -= take;
     if (used + take < 64) return;
-    md5_compress(c.state, c.block);
+    md5_compress(c, c.block);
   }
-  for (; n >= 64; p += 64, n -= 64) md5_compress(c.state, p);
+  for (; n >= 64; p += 64, n -= 64) md5_compress(c, p);
   memcpy(c.block, p, n);
 }
 
@@ -80,7 +82,6 @@ void md5_finish(md5_context &c, u8 out[16]) {
   for (int i = 0; i < 8; ++i) pad[i] = (u8)(bits >> (8 * i));
   md5_add(c, pad, 8);
   for (int i = 0; i < 16; ++i) out[i] = (u8)(c.state[i / 4] >> (8 * (i % 4)));
-  crypt_clear(&c, sizeof c);
 }
 
 char *put64(char *o, u32 v, int n) {
@@ -141,6 +142,8 @@ char *md5_crypt(const char *key, const char *setting, char *out) {
   for (auto &g : order) o = put64(o, (u32)h[g[0]] << 16 | (u32)h[g[1]] << 8 | h[g[2]], 4);
   o = put64(o, h[11], 2);
   *o = 0;
+  crypt_clear(&c, sizeof c);
+  crypt_clear(&alt, sizeof alt);
   crypt_clear(h, sizeof h);
   return out;
 }

@@ -37,10 +37,14 @@ struct sha512_traits {
   static u64 small_sigma1(u64 x) { return rotr(x, 19) ^ rotr(x, 61) ^ (x >> 6); }
 };
 
+// The context keeps its message schedule inside, so that clearing the context at the end of a hash
+// clears everything derived from the key; nothing is cleared per block.
 template <typename T> struct sha_context {
   using W = typename T::word;
   static constexpr usize block_size = 16 * sizeof(W);
+  static constexpr usize length_field = 2 * sizeof(W);  // the message length in bits, big-endian
   W state[8];
+  W w[16];
   u64 length;
   u8 block[block_size];
 
@@ -49,19 +53,21 @@ template <typename T> struct sha_context {
     length = 0;
   }
 
+  static W load(const u8 *p) {
+    W v;
+    memcpy(&v, p, sizeof v);
+    if constexpr (sizeof(W) == 8)
+      return __builtin_bswap64(v);
+    else
+      return __builtin_bswap32(v);
+  }
+
   void compress(const u8 *p) {
-    W w[T::rounds];
-    for (int i = 0; i < 16; ++i) {
-      W v = 0;
-      for (usize j = 0; j < sizeof(W); ++j) v = v << 8 | p[i * sizeof(W) + j];
-      w[i] = v;
-    }
-    for (int i = 16; i < T::rounds; ++i)
-      w[i] = T::small_sigma1(w[i - 2]) + w[i - 7] + T::small_sigma0(w[i - 15]) + w[i - 16];
+    for (int i = 0; i < 16; ++i) w[i] = load(p + i * sizeof(W));
     W a = state[0], b = state[1], c = state[2], d = state[3], e = state[4], f = state[5], g = state[6],
       h = state[7];
-    for (int i = 0; i < T::rounds; ++i) {
-      W t1 = h + T::big_sigma1(e) + ((e & f) ^ (~e & g)) + T::k[i] + w[i];
+    auto round = [&](int i, W wi) {
+      W t1 = h + T::big_sigma1(e) + ((e & f) ^ (~e & g)) + T::k[i] + wi;
       W t2 = T::big_sigma0(a) + ((a & b) ^ (a & c) ^ (b & c));
       h = g;
       g = f;
@@ -71,6 +77,17 @@ template <typename T> struct sha_context {
       c = b;
       b = a;
       a = t1 + t2;
+    };
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i) round(i, w[i]);
+    // The rest of the schedule in a window of 16 words.
+    for (int base = 16; base < T::rounds; base += 16) {
+#pragma GCC unroll 16
+      for (int j = 0; j < 16; ++j) {
+        W wi = T::small_sigma1(w[(j + 14) & 15]) + w[(j + 9) & 15] + T::small_sigma0(w[(j + 1) & 15]) + w[j];
+        w[j] = wi;
+        round(base + j, wi);
+      }
     }
     state[0] += a;
     state[1] += b;
@@ -80,7 +97,6 @@ template <typename T> struct sha_context {
     state[5] += f;
     state[6] += g;
     state[7] += h;
-    crypt_clear(w, sizeof w);
   }
 
   void add(const void *data, usize n) {
@@ -100,18 +116,18 @@ template <typename T> struct sha_context {
   }
 
   void finish(u8 *out) {
-    // The message length in bits, big-endian, in the last 8 (SHA-256) or 16 (SHA-512) bytes.
-    constexpr usize length_field = 2 * sizeof(W);
-    u8 pad[block_size + length_field] = {0x80};
-    u64 bits = length * 8;
     usize used = length % block_size;
-    usize padlen = used < block_size - length_field ? block_size - length_field - used
-                                                    : 2 * block_size - length_field - used;
-    add(pad, padlen);
-    for (usize i = 0; i < length_field; ++i) pad[i] = i < length_field - 8 ? 0 : (u8)(bits >> (8 * (length_field - 1 - i)));
-    add(pad, length_field);
+    block[used++] = 0x80;
+    if (used > block_size - length_field) {
+      memset(block + used, 0, block_size - used);
+      compress(block);
+      used = 0;
+    }
+    memset(block + used, 0, block_size - 8 - used);
+    u64 bits = length * 8;
+    for (int i = 0; i < 8; ++i) block[block_size - 1 - i] = (u8)(bits >> (8 * i));
+    compress(block);
     for (int i = 0; i < T::digest; ++i) out[i] = (u8)(state[i / sizeof(W)] >> (8 * (sizeof(W) - 1 - i % sizeof(W))));
-    crypt_clear(this, sizeof *this);
   }
 };
 
@@ -251,6 +267,8 @@ template <typename T, typename Order> char *sha_crypt(const char *key, const cha
   else
     o = put64(o, a[63], 2);
   *o = 0;
+  crypt_clear(&c, sizeof c);
+  crypt_clear(&alt, sizeof alt);
   crypt_clear(a, sizeof a);
   crypt_clear(b, sizeof b);
   crypt_clear(p_bytes, sizeof p_bytes);
