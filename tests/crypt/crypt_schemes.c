@@ -60,6 +60,13 @@ int main(void) {
     /* The result lives in the caller's record. */
     KT_CHECK(r >= (char *)&data && r < (char *)(&data + 1));
   }
+  /* Nothing of the key is left in the caller's record. */
+  static const char secret[] = "Secret-Key-7q";
+  for (unsigned i = 0; i < sizeof vectors / sizeof vectors[0]; i++) {
+    memset(&data, 0, sizeof data);
+    crypt_r(secret, vectors[i].setting, &data);
+    KT_CHECK(memmem(&data, sizeof data, secret, sizeof secret - 1) == NULL);
+  }
   for (unsigned i = 0; i < sizeof rejected / sizeof rejected[0]; i++) {
     KT_CHECK_STR(crypt("key", rejected[i].setting), rejected[i].marker);
     KT_CHECK_STR(crypt_r("key", rejected[i].setting, &data), rejected[i].marker);

@@ -3,6 +3,7 @@
  *   files PATH     the files alone (no daemon): lookups, enumeration, buffer sizes, writers
  *   absent         no daemon, or a socket nobody listens on: names the files lack are not found
  *   daemon         the stand-in answers for names the files lack
+ *   nofiles        the stand-in answers, and /etc/passwd and /etc/group are missing
  *   hostile MODE   the stand-in lies in one way: every lookup fails cleanly */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -328,6 +329,12 @@ static void daemon_answers(void) {
   /* Not found by the daemon either. */
   KT_CHECK(getpwnam("nobody-anywhere") == NULL && getgrgid(7777) == NULL);
   KT_CHECK_EQ(errno, 4321);
+  /* A name longer than the daemon takes is not asked about. */
+  char long_name[300];
+  memset(long_name, 'n', sizeof long_name - 1);
+  long_name[sizeof long_name - 1] = 0;
+  KT_CHECK(getpwnam(long_name) == NULL && getgrnam(long_name) == NULL);
+  KT_CHECK_EQ(errno, 4321);
 
   /* The _r forms: the daemon's strings, exactly. */
   KT_CHECK_EQ(passwd_sizes("cacheuser", 4096, 1), 10 + 2 + 11 + 16 + 8);
@@ -344,6 +351,23 @@ static void daemon_answers(void) {
   int n = 4;
   KT_CHECK_EQ(getgrouplist("cacheuser", 5000, groups, &n), 1);
   KT_CHECK(n == 1 && groups[0] == 5000);
+}
+
+/* Without /etc/passwd and /etc/group the daemon still answers. */
+static void no_files(void) {
+  errno = 4321;
+  struct passwd *p = getpwnam("cacheuser");
+  KT_CHECK(p && p->pw_uid == 5000);
+  KT_CHECK(getpwnam("alice") == NULL);
+  struct group *g = getgrgid(5000);
+  KT_CHECK(g && kt_streq(g->gr_name, "cachegroup"));
+  KT_CHECK(getpwent() == NULL && getgrent() == NULL);
+  KT_CHECK_EQ(errno, ENOENT); /* the iterators report the missing file */
+  /* The daemon's 100 is the primary group, stored once. */
+  gid_t groups[8];
+  int n = 8;
+  KT_CHECK_EQ(getgrouplist("alice", 100, groups, &n), 2);
+  KT_CHECK(n == 2 && groups[0] == 100 && groups[1] == 5000);
 }
 
 static void hostile(const char *mode) {
@@ -393,10 +417,12 @@ int main(int argc, char **argv) {
     absent();
   } else if (!strcmp(what, "daemon")) {
     daemon_answers();
+  } else if (!strcmp(what, "nofiles")) {
+    no_files();
   } else if (!strcmp(what, "hostile") && argc > 2) {
     hostile(argv[2]);
   } else {
-    kt_write(2, "usage: lookups files PATH | absent | daemon | hostile MODE\n");
+    kt_write(2, "usage: lookups files PATH | absent | daemon | nofiles | hostile MODE\n");
     return 2;
   }
   return kt_finish();

@@ -83,4 +83,7 @@ for mode in close version truncated huge negative zero mismatch unterminated mem
   daemon $mode
   run "lying daemon ($mode)" hostile $mode
 done
+daemon good
+rm /etc/passwd /etc/group
+run "daemon without files" nofiles
 exit $fail
