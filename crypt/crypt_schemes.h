@@ -1,6 +1,6 @@
 // The password-hashing schemes behind crypt and crypt_r, and the DES block cipher behind setkey and
-// encrypt. Everything here is pure: no system call, no global state, no library call beyond memcpy
-// and memset, so the same code is tested on the host against an independent implementation.
+// encrypt. Everything here is pure: no system call, no global state, no library call beyond the
+// string functions, so the same code is tested on the host against an independent implementation.
 #pragma once
 
 #include "support/types.h"

@@ -1,5 +1,4 @@
-// fgetspent, and the shadow iterator that the library does not provide: getspent finds nothing,
-// setspent and endspent do nothing; lckpwdf and ulckpwdf succeed without locking.
+// fgetspent: the next line of the caller's stream as a shadow record.
 #include <errno.h>
 #include <shadow.h>
 #include <stdio.h>
@@ -29,13 +28,5 @@ KEST_EXPORT struct spwd *fgetspent(FILE *f) {
   }
   return parse_shadow_line(shared_line, &shared_record) == 0 ? &shared_record : nullptr;
 }
-
-KEST_EXPORT struct spwd *getspent(void) { return nullptr; }
-
-KEST_EXPORT void setspent(void) {}
-KEST_ALIAS(setspent, endspent);
-
-KEST_EXPORT int lckpwdf(void) { return 0; }
-KEST_ALIAS(lckpwdf, ulckpwdf);
 
 }
