@@ -1,6 +1,7 @@
 /* The user, group and shadow databases against the files and the cache-daemon stand-in that
  * lookups.sh sets up in a private mount namespace. argv[1] names the situation:
- *   files PATH     the files alone (no daemon): lookups, enumeration, buffer sizes, writers
+ *   files PATH [tcb]  the files alone, no daemon: lookups, enumeration, buffer sizes, the writers
+ *                  (writing PATH); tcb: with the per-user shadow files
  *   absent         no daemon, or a socket nobody listens on: names the files lack are not found
  *   daemon         the stand-in answers for names the files lack
  *   nofiles        the stand-in answers, and /etc/passwd and /etc/group are missing
@@ -217,7 +218,7 @@ static void group_list(const gid_t *want, int count) {
   KT_CHECK(n == 1 && groups[0] == 7);
 }
 
-static void shadow_entries(void) {
+static void shadow_entries(int tcb) {
   struct spwd sp, *r;
   char buf[1024];
   KT_CHECK_EQ(getspnam_r("", &sp, buf, sizeof buf, &r), EINVAL);
@@ -245,8 +246,10 @@ static void shadow_entries(void) {
   KT_CHECK_EQ(getspnam_r("nosuchuser", &sp, buf, sizeof buf, &r), 0);
   KT_CHECK(r == NULL);
   /* The per-user file must be a regular file, reached without a symbolic link. */
-  KT_CHECK_EQ(getspnam_r("diruser", &sp, buf, sizeof buf, &r), EINVAL);
-  KT_CHECK_EQ(getspnam_r("linkuser", &sp, buf, sizeof buf, &r), ELOOP);
+  if (tcb) {
+    KT_CHECK_EQ(getspnam_r("diruser", &sp, buf, sizeof buf, &r), EINVAL);
+    KT_CHECK_EQ(getspnam_r("linkuser", &sp, buf, sizeof buf, &r), ELOOP);
+  }
   KT_CHECK(getspent() == NULL);
   setspent();
   endspent();
@@ -411,7 +414,7 @@ int main(int argc, char **argv) {
     group_enumeration();
     static const gid_t want[] = {100, 100, 10, 30, 40};
     group_list(want, 5);
-    shadow_entries();
+    shadow_entries(argc > 3 && !strcmp(argv[3], "tcb"));
     writers(argc > 2 ? argv[2] : "/tmp/kest-userdb-written");
   } else if (!strcmp(what, "absent")) {
     absent();

@@ -13,17 +13,21 @@ tmp=$(mktemp -d)
 server=
 cleanup() {
   [ -n "$server" ] && kill "$server" 2>/dev/null
-  umount /etc 2>/dev/null
+  umount /etc/passwd /etc/group /etc/shadow /etc 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
 mount --make-rprivate / 2>/dev/null
-mkdir "$tmp/upper" "$tmp/work"
-mount -t overlay overlay -o "lowerdir=/etc,upperdir=$tmp/upper,workdir=$tmp/work" /etc || exit 1
+mkdir "$tmp/upper" "$tmp/work" "$tmp/etc"
+# Without overlays (some container file systems), the three files are bound over the real ones and
+# the per-user shadow files and the missing-file case are left out (KEST_USERDB_BIND=1 forces this).
+overlay=1
+[ -z "$KEST_USERDB_BIND" ] && mount -t overlay overlay -o "lowerdir=/etc,upperdir=$tmp/upper,workdir=$tmp/work" /etc 2>/dev/null || overlay=
 mount -t tmpfs tmpfs /run || exit 1
 mkdir -p /var/run/nscd
 
-python3 - <<'PY'
+python3 - "$tmp/etc" <<'PY'
+import sys
 long_gecos = "G" * 100000
 members = ",".join("m%04d" % i for i in range(2000)) + ",alice"
 passwd = f"""# a comment, not an entry
@@ -54,12 +58,22 @@ longs:""" + "L" * 300 + """:1:2:3:4:5:6:7
 tcbuser:fromshadow:1::::::
 last:x:1:2:3:4:5:6:7"""
 for name, text in (("passwd", passwd), ("group", group), ("shadow", shadow)):
-    with open("/etc/" + name, "w") as f:
+    with open(sys.argv[1] + "/" + name, "w") as f:
         f.write(text)
 PY
-mkdir -p /etc/tcb/tcbuser /etc/tcb/diruser/shadow /etc/tcb/linkuser
-echo 'tcbuser:fromtcb:2::::::' > /etc/tcb/tcbuser/shadow
-ln -s /etc/shadow /etc/tcb/linkuser/shadow
+if [ -n "$overlay" ]; then
+  cp "$tmp/etc/passwd" "$tmp/etc/group" "$tmp/etc/shadow" /etc/
+  mkdir -p /etc/tcb/tcbuser /etc/tcb/diruser/shadow /etc/tcb/linkuser
+  echo 'tcbuser:fromtcb:2::::::' > /etc/tcb/tcbuser/shadow
+  ln -s /etc/shadow /etc/tcb/linkuser/shadow
+else
+  echo "lookups: no overlay over /etc; binding the files, without the per-user shadow files"
+  sed -i 's/^tcbuser:fromshadow:1/tcbuser:fromtcb:2/' "$tmp/etc/shadow"
+  for f in passwd group shadow; do
+    [ -e "/etc/$f" ] || { echo "lookups: no /etc/$f to bind over"; exit 1; }
+    mount --bind "$tmp/etc/$f" "/etc/$f" || exit 1
+  done
+fi
 
 fail=0
 run() { # name args...
@@ -71,7 +85,7 @@ daemon() { # mode
   server=$(python3 "$here/nscd_standin.py" "$1" /var/run/nscd/socket) || { echo "lookups: no daemon stand-in"; exit 1; }
 }
 
-run files files "$tmp/written"
+run files files "$tmp/written" ${overlay:+tcb}
 run "no daemon" absent
 python3 "$here/nscd_standin.py" stale /var/run/nscd/socket
 run "refused connection" absent
@@ -83,7 +97,9 @@ for mode in close version truncated huge negative zero mismatch unterminated mem
   daemon $mode
   run "lying daemon ($mode)" hostile $mode
 done
-daemon good
-rm /etc/passwd /etc/group
-run "daemon without files" nofiles
+if [ -n "$overlay" ]; then
+  daemon good
+  rm /etc/passwd /etc/group
+  run "daemon without files" nofiles
+fi
 exit $fail
