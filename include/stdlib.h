@@ -135,6 +135,12 @@ int putenv(char *) __KEST_NOEXCEPT;
 int clearenv(void) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Password hashing (XSI) ----------------------------------------- */
+
+#if __KEST_XOPEN || __KEST_DEFAULT
+void setkey(const char *);
+#endif
+
 /* ---- GNU ------------------------------------------------------------ */
 
 #if __KEST_GNU
