@@ -15,6 +15,7 @@
 
 #include "format/format.h"
 #include "format/format_parse.h"
+#include "format/stream_format.h"
 #include "stdio/wide_stream.h"
 #include "support/export.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 // Spaces through the byte engine, as the padding of every wide conversion.
 void pad_spaces(FILE *f, int n) {
-  if (n > 0) fprintf(f, "%*s", n, "");
+  if (n > 0) locked_fprintf(f, "%*s", n, "");
 }
 
 bool put_wide(FILE *f, wchar_t c) { return !(f->stream_flags & stream_error) && putwc_unlocked_body(c, f) != WEOF; }
@@ -32,24 +33,32 @@ bool put_wide(FILE *f, wchar_t c) { return !(f->stream_flags & stream_error) && 
 // One numeric conversion rebuilt as a byte format: the flags, '*' width and precision, and the
 // widest length of its kind, so that the argument can be passed as uintmax_t or long double.
 int numeric_conversion(FILE *f, const conversion_spec &cs, const argument_slot &arg) {
-  char spec[16];
+  char spec[16], *q = spec;
   u32 fl = cs.flags;
-  const char *length = "j";
+  *q++ = '%';
+  if (fl & flag_alt_form) *q++ = '#';
+  if (fl & flag_mark_positive) *q++ = '+';
+  if (fl & flag_left_adjust) *q++ = '-';
+  if (fl & flag_pad_positive) *q++ = ' ';
+  if (fl & flag_zero_pad) *q++ = '0';
+  *q++ = '*';
+  *q++ = '.';
+  *q++ = '*';
   bool floating = false;
   switch (cs.conversion) {
     case 'a': case 'A': case 'e': case 'E': case 'f': case 'F': case 'g': case 'G':
-      length = "L";
+      *q++ = 'L';
       floating = true;
       break;
-    case 'p': length = ""; break;  // %p takes no length modifier: the value goes as a pointer
+    case 'p': break;  // %p takes no length modifier: the value goes as a pointer
+    default: *q++ = 'j'; break;
   }
-  snprintf(spec, sizeof spec, "%%%s%s%s%s%s*.*%s%c", fl & flag_alt_form ? "#" : "", fl & flag_mark_positive ? "+" : "",
-           fl & flag_left_adjust ? "-" : "", fl & flag_pad_positive ? " " : "", fl & flag_zero_pad ? "0" : "",
-           length, cs.conversion);
+  *q++ = (char)cs.conversion;
+  *q = 0;
   int p = cs.explicit_precision ? cs.precision : -1;
-  if (floating) return fprintf(f, spec, cs.width, p, (long double)arg.f);
-  if (cs.conversion == 'p') return fprintf(f, spec, cs.width, p, reinterpret_cast<void *>(arg.i));
-  return fprintf(f, spec, cs.width, p, (unsigned long)arg.i);
+  if (floating) return locked_fprintf(f, spec, cs.width, p, (long double)arg.f);
+  if (cs.conversion == 'p') return locked_fprintf(f, spec, cs.width, p, reinterpret_cast<void *>(arg.i));
+  return locked_fprintf(f, spec, cs.width, p, (unsigned long)arg.i);
 }
 
 }  // namespace
@@ -206,6 +215,11 @@ usize wide_string_sink(FILE *f, const unsigned char *bytes, usize length) {
   }
   const unsigned char *b = bytes, *end = bytes + length;
   while (t->capacity && b < end) {
+    if (*b < 128) {
+      *t->pos++ = *b++;
+      --t->capacity;
+      continue;
+    }
     wchar_t wc;
     int n = mbtowc(&wc, reinterpret_cast<const char *>(b), (usize)(end - b));
     if (n < 0) {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <wchar.h>
 
+#include "locale/multibyte.h"
 #include "stdio/wide_stream.h"
 #include "support/export.h"
 
@@ -10,17 +11,17 @@ namespace kest {
 
 wint_t getwc_unlocked_body(FILE *f) {
   make_wide(f);
-  stream_locale_scope scope(f);
-  // A whole character in the buffer is converted in place.
+  // A whole character in the buffer is decoded in place, in the stream's encoding.
   if (f->read_pos != f->read_end) {
-    wchar_t wc;
-    int n = mbtowc(&wc, reinterpret_cast<const char *>(f->read_pos), (usize)(f->read_end - f->read_pos));
-    if (n >= 0) {
-      f->read_pos += n ? n : 1;
+    u32 wc, state = 0;
+    usize n = decode_one(f->read_pos, (usize)(f->read_end - f->read_pos), &state, &wc, stream_is_utf8(f));
+    if (n < conversion_pending_unit) {
+      f->read_pos += n;
       return (wint_t)wc;
     }
   }
-  // Otherwise byte by byte, across refills.
+  // Otherwise byte by byte, across refills, with the stream's encoding as the thread's locale.
+  stream_locale_scope scope(f);
   mbstate_t state = {};
   for (bool first = true;; first = false) {
     int c = getc_fast(f);

@@ -33,6 +33,9 @@ class stream_locale_scope {
   __locale_struct *saved_;
 };
 
+// The encoding a stream fixed when it became oriented: UTF-8 or one byte per character.
+inline bool stream_is_utf8(const FILE *f) { return f->wide_locale && f->wide_locale->category[0]; }
+
 // A wide operation makes an undecided stream wide; a byte-oriented one stays as it is.
 inline void make_wide(FILE *f) {
   if (f->orientation <= 0) orient_stream(f, 1);
