@@ -44,9 +44,25 @@ int main(int argc, char **argv) {
   char path[64];
   snprintf(path, sizeof path, "/tmp/bench_scan_%d", (int)getpid());
   if (selected(argc, argv, 5)) {
+    /* The file is written with the benchmark's own formatting, so that only fscanf is measured. */
+    char *text = malloc((size_t)FILE_NUMBERS * 24), *q = text;
+    for (int i = 0; i < FILE_NUMBERS; i++) {
+      char digits[12], *d = digits + sizeof digits;
+      unsigned v = (unsigned)i * 7919u;
+      do *--d = (char)('0' + v % 10); while (v /= 10);
+      while (d < digits + sizeof digits) *q++ = *d++;
+      *q++ = ' ';
+      v = (unsigned)i / 4;
+      d = digits + sizeof digits;
+      do *--d = (char)('0' + v % 10); while (v /= 10);
+      while (d < digits + sizeof digits) *q++ = *d++;
+      memcpy(q, (const char *[]){".000000\n", ".250000\n", ".500000\n", ".750000\n"}[i & 3], 8);
+      q += 8;
+    }
     FILE *f = fopen(path, "w");
-    for (int i = 0; i < FILE_NUMBERS; i++) fprintf(f, "%d %.6f\n", i * 7919, i * 0.25);
+    fwrite(text, 1, (size_t)(q - text), f);
     fclose(f);
+    free(text);
     f = fopen(path, "r");
     unsigned long t0 = bench_now_ns();
     long sum = 0;
