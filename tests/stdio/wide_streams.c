@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <locale.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -127,7 +128,14 @@ static void split_across_refill(void) {
 }
 
 static void push_back(void) {
-  FILE *f = bytes_file("xyz", 3);
+  FILE *f = bytes_file("\xc3\xa9yz", 4);
+  KT_CHECK(fgetwc(f) == 0xe9);
+  KT_CHECK_EQ(ftell(f), 2);
+  KT_CHECK(ungetwc(0xe9, f) == 0xe9);
+  KT_CHECK_EQ(ftell(f), 0); /* the two bytes of the character went back */
+  KT_CHECK(fgetwc(f) == 0xe9);
+  fclose(f);
+  f = bytes_file("xyz", 3);
   KT_CHECK(fgetwc(f) == L'x');
   KT_CHECK(ungetwc(0x20ac, f) == 0x20ac);
   KT_CHECK(fgetwc(f) == 0x20ac);
@@ -156,6 +164,21 @@ static void encoding_fixed_per_stream(void) {
   setlocale(LC_ALL, "C.UTF-8");
 }
 
+/* Output into a pipe nobody reads: the write fails, fputwc reports WEOF and the error flag stays. */
+static void output_errors(void) {
+  int fds[2];
+  KT_CHECK_EQ(pipe(fds), 0);
+  close(fds[0]);
+  signal(SIGPIPE, SIG_IGN);
+  FILE *f = fdopen(fds[1], "w");
+  setvbuf(f, 0, _IONBF, 0);
+  KT_CHECK(fputwc(0x20ac, f) == WEOF);
+  KT_CHECK(ferror(f));
+  KT_CHECK(fputwc(L'a', f) == WEOF);
+  KT_CHECK(fputws(L"abc", f) == -1);
+  fclose(f);
+}
+
 int main(void) {
   snprintf(path, sizeof path, "/tmp/wide_streams_%d", (int)getpid());
   KT_CHECK(setlocale(LC_ALL, "C.UTF-8") != 0);
@@ -165,6 +188,7 @@ int main(void) {
   split_across_refill();
   push_back();
   encoding_fixed_per_stream();
+  output_errors();
   unlink(path);
   return kt_finish();
 }
