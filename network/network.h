@@ -140,9 +140,9 @@ unsigned query_id_now();
 
 // ---- destination ordering (pure, network/address_order.cpp) ----
 
-// The key of one destination given the source the routing table chose (or null when no route).
-// Both in IPv6 form; `position` is the index in the gathered list.
-int destination_sort_key(const u8 dest[16], const u8 *source, int position);
+// The key of one destination: `usable` when a socket could be connected to it, `source` the local
+// address the routing table chose (null when unknown). Both in IPv6 form; `position` is the index in the gathered list.
+int destination_sort_key(const u8 dest[16], bool usable, const u8 *source, int position);
 void map_to_v6(const resolved_address &a, u8 out[16]);
 // Sorts by descending key (the keys are all different, so the order is unique).
 void sort_by_key(resolved_address *a, int n);
