@@ -46,3 +46,4 @@ use_etc hosts
 "$KEST_RUN" "$prog"
 sysctl -qw net.ipv6.conf.all.disable_ipv6=1 net.ipv6.conf.lo.disable_ipv6=1 net.ipv6.conf.kest0.disable_ipv6=1
 "$KEST_RUN" "$prog" no-ipv6
+echo "resolver: both runs passed" >&2
