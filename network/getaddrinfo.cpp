@@ -143,6 +143,7 @@ KEST_EXPORT int getaddrinfo(const char *__restrict host, const char *__restrict 
 }
 
 KEST_EXPORT void freeaddrinfo(struct addrinfo *p) noexcept {
+  if (!p) return;
   int count = 1;
   while (p->ai_next) {
     p = p->ai_next;

@@ -3,8 +3,10 @@
 
 #include "network/network.h"
 
-// The multibyte conversion lives in the locale subsystem.
-extern "C" size_t mbstowcs(wchar_t *, const char *, size_t) __attribute__((weak));
+// The multibyte conversion belongs to the locale subsystem; until a build carries it, names are
+// checked by their bytes alone.
+extern "C" size_t mbstowcs(wchar_t *__restrict, const char *__restrict, size_t) noexcept;
+#pragma weak mbstowcs
 
 namespace kest {
 

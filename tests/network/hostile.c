@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <resolv.h>
+#include <sched.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/select.h>
@@ -248,6 +249,18 @@ static void *responder(void *arg) {
 
 /* ---- the checks ---- */
 
+static volatile int lookup_cleanup_ran;
+static void note_lookup_cleanup(void *arg) { lookup_cleanup_ran = (int)(long)arg; }
+
+static void *silent_lookup(void *arg) {
+  struct addrinfo *res;
+  (void)arg;
+  pthread_cleanup_push(note_lookup_cleanup, (void *)1L);
+  getaddrinfo("silent.hostile.test", "80", 0, &res);
+  pthread_cleanup_pop(0);
+  return 0;
+}
+
 static int lookup(const char *host, char *out, size_t size) {
   struct addrinfo hints, *res;
   memset(&hints, 0, sizeof hints);
@@ -344,5 +357,21 @@ int main(void) {
   elapsed = now_ms() - t0;
   KT_CHECK(elapsed >= 950 && elapsed < 2500);
   KT_CHECK_EQ(queries_seen, 2);
+
+  /* A lookup cancelled while it waits for the server: its sockets are closed on the way out. */
+  int lowest = dup(0);
+  close(lowest);
+  queries_seen = 0;
+  pthread_t waiter;
+  KT_CHECK_EQ(pthread_create(&waiter, 0, silent_lookup, 0), 0);
+  while (queries_seen < 2) sched_yield();  /* both the A and the AAAA query are out */
+  KT_CHECK_EQ(pthread_cancel(waiter), 0);
+  void *result = 0;
+  KT_CHECK_EQ(pthread_join(waiter, &result), 0);
+  KT_CHECK(result == PTHREAD_CANCELED);
+  KT_CHECK_EQ(lookup_cleanup_ran, 1);
+  int after = dup(0);
+  KT_CHECK_EQ(after, lowest);
+  close(after);
   return kt_finish();
 }
