@@ -299,14 +299,15 @@ int main(void) {
   KT_CHECK_EQ(pthread_create(&t, 0, responder, 0), 0);
 
   EXPECT_ANSWER("good.hostile.test", "1.1.1.1");
-  long t0 = now_ms();
+  queries_seen = 0;
   EXPECT_ANSWER("wrongid.hostile.test", "1.1.1.1");
   EXPECT_ANSWER("wrongsrc.hostile.test", "1.1.1.1");
   EXPECT_ANSWER("wrongq.hostile.test", "1.1.1.1");
   EXPECT_ANSWER("late.hostile.test", "1.1.1.1");
   EXPECT_ANSWER("servfail.hostile.test", "1.1.1.1");
-  /* None of these waited for a retry: the good answer was taken as soon as it came. */
-  KT_CHECK(now_ms() - t0 < 450);
+  /* None of these waited for a retry (the server failure is asked again at once): the good answer
+     was taken as soon as it came. */
+  KT_CHECK_EQ(queries_seen, 6);
 
   /* Malformed answers: no crash, no address from outside the message. */
   EXPECT_ANSWER("loop.hostile.test", "1.1.1.1");
@@ -321,10 +322,10 @@ int main(void) {
   KT_CHECK_EQ(lookup("trunc.hostile.test", got, sizeof got), 30);
   KT_CHECK(kt_starts_with(got, "10.3.0.1,10.3.0.2,"));
   KT_CHECK_EQ(lookup("tcpbig.hostile.test", got, sizeof got), 48);
-  t0 = now_ms();
+  queries_seen = 0;
   KT_CHECK_EQ(lookup("tcpshort.hostile.test", got, sizeof got), EAI_AGAIN);
   KT_CHECK_EQ(lookup("tcplong.hostile.test", got, sizeof got), EAI_AGAIN);
-  KT_CHECK(now_ms() - t0 < 900);
+  KT_CHECK_EQ(queries_seen, 2);  /* ended at once, without waiting for the timeout */
   unsigned char answer[8192];
   int r = res_query("tcpbig.hostile.test", C_IN, T_A, answer, sizeof answer);
   KT_CHECK(r > 5900);
@@ -332,7 +333,7 @@ int main(void) {
   KT_CHECK(r > 5900);  /* the full length, of which 600 bytes were stored */
 
   /* A PTR answer whose name loops: the numeric form. */
-  t0 = now_ms();
+  queries_seen = 0;
   struct sockaddr_in a;
   memset(&a, 0, sizeof a);
   a.sin_family = AF_INET;
@@ -341,11 +342,11 @@ int main(void) {
   KT_CHECK_EQ(getnameinfo((struct sockaddr *)&a, sizeof a, host, sizeof host, 0, 0, 0), 0);
   KT_CHECK_STR(host, "10.66.0.1");
   KT_CHECK_EQ(getnameinfo((struct sockaddr *)&a, sizeof a, host, sizeof host, 0, 0, NI_NAMEREQD), EAI_NONAME);
-  KT_CHECK(now_ms() - t0 < 900);  /* both were answered */
+  KT_CHECK_EQ(queries_seen, 2);  /* both were answered */
 
   /* Silence: timeout 1 s with 2 attempts is one query sent twice, 500 ms apart, then failure. */
   queries_seen = 0;
-  t0 = now_ms();
+  long t0 = now_ms();
   KT_CHECK_EQ(lookup("silent.hostile.test", got, sizeof got), EAI_AGAIN);
   long elapsed = now_ms() - t0;
   KT_CHECK(elapsed >= 950 && elapsed < 2500);

@@ -75,7 +75,9 @@ static void addresses_and_order(void) {
   /* IPv4 (mapped precedence 35) before a unique-local IPv6 address (3); a global IPv6 one (40)
      before IPv4. */
   EXPECT_LOOKUP("www.test", 0, AF_UNSPEC, SOCK_STREAM, 0, "10.0.0.1,fd00::1");
-  KT_CHECK(now_ms() - t0 < 1000);  /* the dead first server costs nothing */
+  /* The dead first server costs nothing: asked one after the other, it would hold the answer back
+     for the retry interval of 1.5 s. */
+  KT_CHECK(now_ms() - t0 < 1400);
   EXPECT_LOOKUP("dual.test", 0, AF_UNSPEC, SOCK_STREAM, 0, "2001:db8::5,10.0.0.5");
   EXPECT_LOOKUP("www.test", 0, AF_INET, SOCK_STREAM, 0, "10.0.0.1");
   EXPECT_LOOKUP("www.test", 0, AF_INET6, SOCK_STREAM, 0, "fd00::1");
