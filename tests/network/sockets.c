@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <stddef.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/select.h>
 #include <sys/socket.h>
@@ -228,9 +229,9 @@ static void unix_domain_and_descriptors(void) {
   struct sockaddr_un u;
   memset(&u, 0, sizeof u);
   u.sun_family = AF_UNIX;
-  /* An abstract name, so that nothing is left in the file system. */
-  memcpy(u.sun_path, "\0kest-sockets-test", 18);
-  socklen_t ulen = (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 18);
+  /* An abstract name of this process's own, so that nothing is left in the file system. */
+  int n = snprintf(u.sun_path + 1, sizeof u.sun_path - 1, "kest-sockets-test-%d", getpid());
+  socklen_t ulen = (socklen_t)(offsetof(struct sockaddr_un, sun_path) + 1 + (size_t)n);
   int l = socket(AF_UNIX, SOCK_STREAM, 0);
   KT_CHECK_EQ(bind(l, (struct sockaddr *)&u, ulen), 0);
   KT_CHECK_EQ(listen(l, 1), 0);
