@@ -1,4 +1,6 @@
-// Destination address ordering (RFC 6724): the policy table, address scopes and the sort key.
+// Destination address ordering (RFC 6724): the policy table, address scopes, the sort key and the sort.
+#include <stdlib.h>
+
 #include "network/network.h"
 
 namespace kest {
@@ -78,13 +80,15 @@ int destination_sort_key(const u8 dest[16], bool usable, const u8 *source, int p
   return key;
 }
 
-void sort_by_key(resolved_address *a, int n) {
-  for (int i = 1; i < n; ++i) {
-    resolved_address v = a[i];
-    int j = i;
-    for (; j > 0 && a[j - 1].sort_key < v.sort_key; --j) a[j] = a[j - 1];
-    a[j] = v;
-  }
+namespace {
+
+int larger_key_first(const void *a, const void *b) {
+  int x = static_cast<const resolved_address *>(a)->sort_key, y = static_cast<const resolved_address *>(b)->sort_key;
+  return x < y ? 1 : x > y ? -1 : 0;
 }
+
+}  // namespace
+
+void sort_by_key(resolved_address *a, int n) { qsort(a, usize(n), sizeof *a, larger_key_first); }
 
 }  // namespace kest

@@ -144,7 +144,7 @@ unsigned query_id_now();
 // address the routing table chose (null when unknown). Both in IPv6 form; `position` is the index in the gathered list.
 int destination_sort_key(const u8 dest[16], bool usable, const u8 *source, int position);
 void map_to_v6(const resolved_address &a, u8 out[16]);
-// Sorts by descending key (the keys are all different, so the order is unique).
+// Sorts by descending key with qsort (the keys are all different, so the order is unique).
 void sort_by_key(resolved_address *a, int n);
 
 // ---- host and service lookup ----
