@@ -291,12 +291,22 @@ static int lookup(const char *host, char *out, size_t size) {
     KT_CHECK_STR(got_, expected);                     \
   } while (0)
 
-int main(void) {
+int main(int argc, char **argv) {
   udp_server = bound_socket("127.0.0.2", SOCK_DGRAM);
   udp_wrong = bound_socket("127.0.0.3", SOCK_DGRAM);
   tcp_server = bound_socket("127.0.0.2", SOCK_STREAM);
   pthread_t t;
   KT_CHECK_EQ(pthread_create(&t, 0, responder, 0), 0);
+  char got[4096];
+  if (argc > 1 && !strcmp(argv[1], "attempts3")) {
+    /* attempts:3 timeout:1: the query goes out three times, a third of a second apart. */
+    long t0 = now_ms();
+    KT_CHECK_EQ(lookup("silent.hostile.test", got, sizeof got), EAI_AGAIN);
+    long elapsed = now_ms() - t0;
+    KT_CHECK(elapsed >= 950 && elapsed < 2500);
+    KT_CHECK_EQ(queries_seen, 3);
+    return kt_finish();
+  }
 
   EXPECT_ANSWER("good.hostile.test", "1.1.1.1");
   queries_seen = 0;
@@ -312,7 +322,6 @@ int main(void) {
   /* Malformed answers: no crash, no address from outside the message. */
   EXPECT_ANSWER("loop.hostile.test", "1.1.1.1");
   EXPECT_ANSWER("counts.hostile.test", "1.1.1.1");
-  char got[4096];
   KT_CHECK_EQ(lookup("rdlen.hostile.test", got, sizeof got), EAI_NODATA);
   KT_CHECK_EQ(lookup("alen.hostile.test", got, sizeof got), EAI_NODATA);
   struct hostent *h = gethostbyname("loop.hostile.test");

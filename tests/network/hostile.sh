@@ -9,3 +9,6 @@ printf '%s\n' '127.0.0.1 localhost' > "$work/hosts"
 use_etc resolv.conf
 use_etc hosts
 "$KEST_RUN" "$prog"
+# The same silence under another configuration: three attempts in one second.
+printf '%s\n' 'nameserver 127.0.0.2' 'options attempts:3 timeout:1' > "$work/resolv.conf"
+"$KEST_RUN" "$prog" attempts3
