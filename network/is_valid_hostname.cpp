@@ -3,18 +3,14 @@
 
 #include "network/network.h"
 
-// The multibyte conversion belongs to the locale subsystem; until a build carries it, names are
-// checked by their bytes alone.
-extern "C" size_t mbstowcs(wchar_t *__restrict, const char *__restrict, size_t) noexcept;
-#pragma weak mbstowcs
-
 namespace kest {
 
 bool is_valid_hostname(const char *s) {
   usize n = 0;
   while (n < 255 && s[n]) ++n;
   if (n < 1 || n > 254) return false;
-  if (mbstowcs && mbstowcs(nullptr, s, 0) == size_t(-1)) return false;
+  // A name must be a valid multibyte string in the current locale.
+  if (mbstowcs(nullptr, s, 0) == size_t(-1)) return false;
   for (const unsigned char *p = reinterpret_cast<const unsigned char *>(s); *p; ++p) {
     unsigned char c = *p;
     if (c >= 0x80 || c == '-' || c == '.' || (c >= '0' && c <= '9') || ((c | 32) >= 'a' && (c | 32) <= 'z')) continue;
