@@ -50,8 +50,6 @@
 # define __nonnull(params) __attribute__((__nonnull__ params))
 # define __packed __attribute__((__packed__))
 # define __aligned(x) __attribute__((__aligned__(x)))
-# define __unused __attribute__((__unused__))
-# define __used __attribute__((__used__))
 # define __dead2 __attribute__((__noreturn__))
 # define __pure2 __attribute__((__const__))
 #else
@@ -69,8 +67,6 @@
 # define __nonnull(params)
 # define __packed
 # define __aligned(x)
-# define __unused
-# define __used
 # define __dead2
 # define __pure2
 #endif

@@ -118,9 +118,14 @@ tail_decl='typedef int check_headers_unit_is_not_empty;'
 # The include-guard check preprocesses a header, this marker and the
 # header again: nothing may follow the marker.
 guard_marker='typedef int check_headers_second_inclusion_follows;'
-{ printf '%s\n' "$headers" | awk '{ printf "#include <%s>\n", $0 }'; echo "$tail_decl"; } \
+# Headers that by tradition define the same short names as another header
+# (scsi/scsi.h and arpa/telnet.h both define ABORT and NOP) are left out
+# of the all-headers units; they are still compiled alone in every mode.
+apart='scsi/scsi.h'
+together=$(printf '%s\n' "$headers" | grep -vxF "$apart")
+{ printf '%s\n' "$together" | awk '{ printf "#include <%s>\n", $0 }'; echo "$tail_decl"; } \
     > "$tmp/src/all.h.in"
-{ printf '%s\n' "$headers" | LC_ALL=C sort -r | awk '{ printf "#include <%s>\n", $0 }'; echo "$tail_decl"; } \
+{ printf '%s\n' "$together" | LC_ALL=C sort -r | awk '{ printf "#include <%s>\n", $0 }'; echo "$tail_decl"; } \
     > "$tmp/src/all-reverse.h.in"
 for h in $headers; do
     id=$(printf '%s' "$h" | tr '/.' '__')
