@@ -15,6 +15,12 @@ import sys
 # Exported for the ABI or for programs built elsewhere, declared by no header on purpose.
 ABI_ONLY = {
     'gets',  # removed from ISO C in 2011; kept so that programs built against older standards run
+    'h_errno',  # <netdb.h> names it through __h_errno_location(); the object is there for old binaries
+    # Linux calls whose declarations programs take from their own headers (libcap, the kernel's
+    # module tools), where a second declaration here would clash.
+    'capget', 'capset', 'init_module', 'delete_module',
+    'membarrier',  # declared by the kernel's <linux/membarrier.h> users themselves
+    'stime',  # removed from the headers of other systems; kept for old binaries
 }
 
 
