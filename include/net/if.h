@@ -21,6 +21,19 @@ void if_freenameindex(struct if_nameindex *) __KEST_NOEXCEPT;
 #if __KEST_DEFAULT
 # include <sys/socket.h>
 
+/* The kernel's <linux/if.h> has the same flags and records: whichever of the
+   two is included first defines them. Coming first, this header turns the
+   kernel's copies off through its __UAPI_DEF_ switches; coming second, it
+   leaves them to the kernel's. */
+#endif
+#if __KEST_DEFAULT && !defined(_LINUX_IF_H)
+# define __UAPI_DEF_IF_IFCONF 0
+# define __UAPI_DEF_IF_IFMAP 0
+# define __UAPI_DEF_IF_IFNAMSIZ 0
+# define __UAPI_DEF_IF_IFREQ 0
+# define __UAPI_DEF_IF_NET_DEVICE_FLAGS 0
+# define __UAPI_DEF_IF_NET_DEVICE_FLAGS_LOWER_UP_DORMANT_ECHO 0
+
 # define IFNAMSIZ IF_NAMESIZE
 
 # define IFF_UP 0x1
