@@ -86,6 +86,7 @@ int faccessat(int, const char *, int, int) __KEST_NOEXCEPT;
 int dup3(int, int, int) __KEST_NOEXCEPT;
 int pipe2(int[2], int) __KEST_NOEXCEPT;
 int eaccess(const char *, int) __KEST_NOEXCEPT;
+int euidaccess(const char *, int) __KEST_NOEXCEPT;
 #endif
 #if __KEST_LARGEFILE64
 # define lseek64 lseek
@@ -515,6 +516,13 @@ long syscall(long, ...) __KEST_NOEXCEPT;
 
 #if __KEST_XOPEN || __KEST_DEFAULT
 void swab(const void *__KEST_RESTRICT, void *__KEST_RESTRICT, ssize_t) __KEST_NOEXCEPT;
+#endif
+
+/* ---- Password hashing (XSI) ----------------------------------------- */
+
+#if __KEST_XOPEN || __KEST_DEFAULT
+char *crypt(const char *, const char *);
+void encrypt(char *, int);
 #endif
 
 /* ---- GNU ------------------------------------------------------------ */
