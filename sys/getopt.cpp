@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "locale/locale_object.h"
+#include "locale/multibyte.h"
 #include "stdio/stream.h"
 #include "support/export.h"
 
@@ -31,23 +33,16 @@ struct decoded_char {
 
 constexpr int invalid_char = 0xFFFD;
 
-// One UTF-8 character of at most four bytes; an invalid sequence is one byte worth U+FFFD.
+// One character of the current locale's encoding from at most four bytes; an invalid sequence
+// is one byte worth U+FFFD.
 decoded_char decode_option_char(const char *text) {
-  const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
-  unsigned c = s[0];
-  if (c < 0x80) return {(int)c, 1};
-  int length;
-  unsigned min;
-  if (c >= 0xC2 && c <= 0xDF) length = 2, c &= 0x1F, min = 0x80;
-  else if (c >= 0xE0 && c <= 0xEF) length = 3, c &= 0x0F, min = 0x800;
-  else if (c >= 0xF0 && c <= 0xF4) length = 4, c &= 0x07, min = 0x10000;
-  else return {invalid_char, 1};
-  for (int i = 1; i < length; ++i) {
-    if ((s[i] & 0xC0) != 0x80) return {invalid_char, 1};
-    c = (c << 6) | (s[i] & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {invalid_char, 1};
-  return {(int)c, length};
+  const u8 *s = reinterpret_cast<const u8 *>(text);
+  usize n = 1;
+  while (n < 4 && s[n - 1] && s[n]) ++n;
+  u32 state = 0, wc = 0;
+  usize r = decode_one(s, n, &state, &wc, current_is_utf8());
+  if (r >= conversion_pending_unit) return {invalid_char, 1};
+  return {(int)wc, (int)r};
 }
 
 void put_bytes(const char *s, usize n, FILE *f, bool &ok) {
@@ -78,6 +73,7 @@ void write_option_diagnostic(const char *argv0, const char *message, const char 
   __locale_struct *locale = f->wide_locale;
   bool ok = true;
   if (argv0) put_bytes(argv0, strlen(argv0), f, ok);
+  message = translate_current_message(message);
   put_bytes(message, strlen(message), f, ok);
   put_bytes(option, length, f, ok);
   put_bytes("\n", 1, f, ok);

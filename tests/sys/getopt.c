@@ -3,6 +3,7 @@
  * ':' mode, the exact diagnostics, and rescanning after optind = 0. */
 #define _GNU_SOURCE
 #include <getopt.h>
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -47,6 +48,7 @@ static const struct scan_case cases[] = {
     {SHORT, "\xc3\xa9:", "-\xc3\xa9v", "233=v | 2 p -\xc3\xa9v", ""},
     {SHORT, "a", "-\xc3\xbc", "?/252 | 2 p -\xc3\xbc", "p: unrecognized option: \xc3\xbc\n"},
     {SHORT, "a", "-\xff", "?/65533 | 2 p -\xff", "p: unrecognized option: \xff\n"},
+    {SHORT, "a", "-\xc3\xbc", "?/57283 ?/57276 | 2 p -\xc3\xbc", "p: unrecognized option: \xc3\np: unrecognized option: \xbc\n"},
     /* getopt_long */
     {LONG, "", "--ver", "?/0 | 2 p --ver", "p: option is ambiguous: ver\n"},
     {LONG, "", "--verb", "v#0 | 2 p --verb", ""},
@@ -77,11 +79,14 @@ static const struct scan_case cases[] = {
 };
 
 static char trace[512];
+static const unsigned c_locale_case = 18;
 
 static void append(const char *s) { strncat(trace, s, sizeof trace - strlen(trace) - 1); }
 
 static int run_case(void *arg) {
   const struct scan_case *c = arg;
+  /* Option characters are multibyte characters of the locale: UTF-8 here, bytes in the C locale. */
+  setlocale(LC_CTYPE, c == &cases[c_locale_case] ? "C" : "C.UTF-8");
   char words[256], *argv[16], item[80];
   int argc = 1, r, index;
   strcpy(words, c->args);
