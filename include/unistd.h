@@ -95,6 +95,16 @@ int eaccess(const char *, int) __KEST_NOEXCEPT;
 # define truncate64 truncate
 #endif
 
+/* ---- Sleeping and alarms ------------------------------------------- */
+
+unsigned sleep(unsigned);
+unsigned alarm(unsigned) __KEST_NOEXCEPT;
+int pause(void);
+#if __KEST_DEFAULT || (__KEST_XOPEN && __KEST_XOPEN < 700)
+int usleep(useconds_t);
+useconds_t ualarm(useconds_t, useconds_t) __KEST_NOEXCEPT;
+#endif
+
 /* ---- BSD and System V ----------------------------------------------- */
 
 #if __KEST_DEFAULT

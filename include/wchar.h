@@ -68,6 +68,16 @@ int wcscasecmp_l(const wchar_t *, const wchar_t *, locale_t) __KEST_NOEXCEPT __K
 int wcsncasecmp_l(const wchar_t *, const wchar_t *, size_t, locale_t) __KEST_NOEXCEPT __KEST_PURE;
 #endif
 
+/* ---- Wide time formatting ------------------------------------------ */
+
+struct tm;
+size_t wcsftime(wchar_t *__KEST_RESTRICT, size_t, const wchar_t *__KEST_RESTRICT,
+                const struct tm *__KEST_RESTRICT) __KEST_NOEXCEPT;
+#if __KEST_GNU
+size_t wcsftime_l(wchar_t *__KEST_RESTRICT, size_t, const wchar_t *__KEST_RESTRICT, const struct tm *__KEST_RESTRICT,
+                  locale_t) __KEST_NOEXCEPT;
+#endif
+
 __KEST_END_DECLS
 
 #endif /* _WCHAR_H */

@@ -563,6 +563,22 @@ struct timeval {
 # endif
 #endif
 
+/* A timer's initial expiry and reload interval (POSIX timers, timerfd);
+   ask for struct timespec too, whose block comes first. */
+#ifdef __KEST_NEED_struct_itimerspec
+# undef __KEST_NEED_struct_itimerspec
+# ifndef __KEST_DEFINED_struct_itimerspec
+#  define __KEST_DEFINED_struct_itimerspec
+#  ifndef __KEST_DEFINED_struct_timespec
+#   error "struct itimerspec needs __KEST_NEED_struct_timespec as well"
+#  endif
+struct itimerspec {
+    struct timespec it_interval;
+    struct timespec it_value;
+};
+# endif
+#endif
+
 #ifdef __KEST_NEED_struct_iovec
 # undef __KEST_NEED_struct_iovec
 # ifndef __KEST_DEFINED_struct_iovec
