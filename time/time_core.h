@@ -126,6 +126,9 @@ void zone_for_instant(i64 t, bool local, zone_answer *out);
 const char *validated_zone_name(const struct tm *tm);
 // Guards the process's zone state.
 extern volatile i32 time_zone_lock;
+
+// The address of the vDSO's definition of `name` with version `version`, or null.
+void *vdso_lookup(const char *version, const char *name);
 #endif
 
 }  // namespace kest

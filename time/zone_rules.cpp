@@ -257,8 +257,10 @@ void parse_rule_string(zone_data *z, const char *s, usize length) {
     z->daylight = 1;
     z->dst_offset = starts_offset(c.peek()) ? (i32)parse_offset(c) : (i32)(z->timezone - 3600);
   } else {
+    // Without daylight time both names are the standard one.
     z->daylight = 0;
     z->dst_offset = (i32)z->timezone;
+    z->tzname[1] = z->tzname[0];
   }
   if (c.peek() == ',') {
     c.skip();
