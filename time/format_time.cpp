@@ -170,7 +170,8 @@ const char *format_one_conversion(char buffer[100], usize *length, int c, const 
       text = time_text(tm->tm_hour > 11 ? pm_str : am_str, locale);
       goto locale_text;
     case 's':
-      value = broken_down_to_seconds(tm) - tm->tm_gmtoff;
+      // Wraps instead of overflowing for offsets no zone has.
+      value = (long long)((unsigned long long)broken_down_to_seconds(tm) - (unsigned long)tm->tm_gmtoff);
       width = 1;
       goto number;
     case 'S':
