@@ -300,8 +300,9 @@ bool load_zone_file(zone_data *z, const u8 *file, usize size) {
   if (chars[k.chars - 1] != 0) return false;
   for (u64 i = 0; i < k.transitions; ++i)
     if (types[i] >= k.types) return false;
+  // An offset of -2^31 is invalid (it has no negation).
   for (u64 i = 0; i < k.types; ++i)
-    if (records[6 * i + 5] >= k.chars) return false;
+    if (records[6 * i + 5] >= k.chars || read_be32(records + 6 * i) == 0x80000000u) return false;
 
   // Valid: from here on *z is rebuilt (its name pointers must point into *z itself).
   *z = zone_data{};
