@@ -26,7 +26,8 @@ KEST_EXPORT int nanosleep(const struct timespec *request, struct timespec *remai
 
 KEST_EXPORT unsigned sleep(unsigned seconds) {
   struct timespec ts = {(time_t)seconds, 0};
-  if (nanosleep(&ts, &ts)) return (unsigned)ts.tv_sec;
+  // The unslept time, to the nearest second: an interruption 2 s into sleep(5) reports 3.
+  if (nanosleep(&ts, &ts)) return (unsigned)(ts.tv_sec + (ts.tv_nsec >= 500000000));
   return 0;
 }
 
