@@ -1,3 +1,4 @@
+// test: vm
 /* Clocks, sleeps and interval timers: results and errors, interrupted sleeps, alarm rounding,
  * and the sleeps as cancellation points. */
 #define _GNU_SOURCE

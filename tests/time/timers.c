@@ -1,3 +1,4 @@
+// test: vm
 /* POSIX timers: each notification kind, overruns of a blocked periodic timer, SIGEV_THREAD
  * functions that end their thread, block signals or leave thread-local state behind (the helper
  * survives and is reset), and timer_delete of a thread timer while it fires. */
@@ -38,6 +39,14 @@ static int thread_count(void) {
       if (buf[i + 19] != '.') n++;
   close(fd);
   return n;
+}
+
+/* Waits for one signal of the blocked set; other pending ones stay pending. */
+static int wait_for(int sig, siginfo_t *info) {
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  return sigwaitinfo(&one, info);
 }
 
 static int wait_sem(sem_t *s, long ms) {
@@ -111,7 +120,7 @@ int main(void) {
   ev.sigev_value.sival_ptr = &ev;
   KT_CHECK_EQ(timer_create(CLOCK_MONOTONIC, &ev, &t), 0);
   arm(t, 1000000, 0);
-  KT_CHECK_EQ(sigwaitinfo(&set, &info), SIGRTMIN);
+  KT_CHECK_EQ(wait_for(SIGRTMIN, &info), SIGRTMIN);
   KT_CHECK_EQ(info.si_code, SI_TIMER);
   KT_CHECK(info.si_value.sival_ptr == &ev);
   KT_CHECK_EQ(timer_delete(t), 0);
@@ -121,7 +130,7 @@ int main(void) {
   KT_CHECK_EQ(timer_create(CLOCK_MONOTONIC, &ev, &t), 0);
   arm(t, 1000000, 1000000);
   nap_ms(50);
-  KT_CHECK_EQ(sigwaitinfo(&set, &info), SIGRTMIN + 1);
+  KT_CHECK_EQ(wait_for(SIGRTMIN + 1, &info), SIGRTMIN + 1);
   KT_CHECK(info.si_overrun > 10);
   KT_CHECK(timer_getoverrun(t) > 10);
   KT_CHECK_EQ(timer_gettime(t, &now), 0);
@@ -131,7 +140,7 @@ int main(void) {
   /* No sigevent: SIGALRM. */
   KT_CHECK_EQ(timer_create(CLOCK_REALTIME, NULL, &t), 0);
   arm(t, 1000000, 0);
-  KT_CHECK_EQ(sigwaitinfo(&set, &info), SIGALRM);
+  KT_CHECK_EQ(wait_for(SIGALRM, &info), SIGALRM);
   KT_CHECK_EQ(timer_delete(t), 0);
 
   /* ---- SIGEV_NONE: nothing is sent, the time still runs ---- */
@@ -148,7 +157,7 @@ int main(void) {
   ev.sigev_notify_thread_id = (int)syscall(SYS_gettid);
   KT_CHECK_EQ(timer_create(CLOCK_MONOTONIC, &ev, &t), 0);
   arm(t, 1000000, 0);
-  KT_CHECK_EQ(sigwaitinfo(&set, &info), SIGUSR1);
+  KT_CHECK_EQ(wait_for(SIGUSR1, &info), SIGUSR1);
   KT_CHECK_EQ(timer_delete(t), 0);
 
   /* ---- Bad kinds and ids ---- */
