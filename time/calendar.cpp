@@ -16,8 +16,6 @@ constexpr i64 days_per_4_years = 1461;
 // Seconds from January 1 to the first of each month in a common year.
 constexpr i32 month_offsets[12] = {0,        2678400,  5097600,  7776000,  10368000, 13046400,
                                    15638400, 18316800, 20995200, 23587200, 26265600, 28857600};
-// Month lengths from March on; February (last) has its leap day here.
-constexpr u8 days_in_month_from_march[12] = {31, 30, 31, 30, 31, 31, 30, 31, 30, 31, 31, 29};
 
 }  // namespace
 
@@ -53,8 +51,10 @@ int seconds_to_broken_down(i64 t, struct tm *tm) {
   if (yday >= 365 + leap) yday -= 365 + leap;
   i64 years = remyears + 4 * q_cycles + 100 * c_cycles + 400 * qc_cycles;
 
-  int months = 0;
-  while (days_in_month_from_march[months] <= remdays) remdays -= days_in_month_from_march[months++];
+  // The month counted from March: the month lengths from March repeat 31, 30, 31, 30, 31 every
+  // 153 days, so the month is (5 * days + 2) / 153 and it begins on day (153 * month + 2) / 5.
+  int months = (int)((5 * remdays + 2) / 153);
+  remdays -= (153 * months + 2) / 5;
   if (months >= 10) {
     months -= 12;
     ++years;

@@ -67,6 +67,9 @@ struct zone_data {
   const char *tzname[2];
   zone_rule dst_start_rule;
   zone_rule dst_end_rule;
+  // The rule instants of the year looked up last (local time counted as UTC), which most lookups
+  // need again; rule_cache_year is meaningless while rule_cache_end < rule_cache_start.
+  mutable i64 rule_cache_year, rule_cache_start, rule_cache_end, rule_cache_t0, rule_cache_t1;
 };
 
 // What a lookup reports for one instant.

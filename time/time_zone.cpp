@@ -1,7 +1,7 @@
 // The process's time-zone state: built from TZ on the first lookup and rebuilt whenever TZ has
 // changed since (one getenv and one comparison when it has not), plus tzset and the public
 // tzname, timezone and daylight.
-#include <stdlib.h>
+#include <string.h>
 
 #include "malloc/internal_alloc.h"
 #include "runtime/internal_lock.h"
@@ -18,6 +18,8 @@ KEST_EXPORT int daylight;
 KEST_ALIAS(tzname, __tzname);
 KEST_ALIAS(timezone, __timezone);
 KEST_ALIAS(daylight, __daylight);
+
+extern "C" char **__environ;
 
 namespace kest {
 
@@ -100,12 +102,17 @@ bool load_named_zone(const char *s, usize length) {
   return false;
 }
 
-void refresh_zone() {
-  const char *s = getenv("TZ");
-  if (!s) s = "/etc/localtime";
-  if (!*s) s = "UTC";
-  if (last_tz_value && same_text(last_tz_value, s)) return;
+// getenv("TZ"), with the name compared in one step per entry: this runs on every lookup.
+const char *tz_variable() {
+  char **e = __environ;
+  if (!e) return nullptr;
+  for (const char *v; (v = *e); ++e)
+    if (v[0] == 'T' && v[1] == 'Z' && v[2] == '=') return v + 3;
+  return nullptr;
+}
 
+// Rebuilds the state from the TZ text s.
+__attribute__((noinline)) void rebuild_zone(const char *s) {
   if (current_zone.file) raw_syscall(SYS_munmap, current_zone.file, current_zone.file_size);
   current_zone.file = nullptr;
   usize length = length_of(s);
@@ -126,6 +133,15 @@ void refresh_zone() {
   tzname[1] = const_cast<char *>(current_zone.tzname[1]);
   ::timezone = current_zone.timezone;
   ::daylight = current_zone.daylight;
+}
+
+// Brings the state up to date with TZ: one scan of the environment and one comparison when TZ is
+// unchanged.
+inline void refresh_zone() {
+  const char *s = tz_variable();
+  if (!s) s = "/etc/localtime";
+  if (!*s) s = "UTC";
+  if (!last_tz_value || strcmp(last_tz_value, s)) rebuild_zone(s);
 }
 
 }  // namespace

@@ -248,6 +248,8 @@ void parse_rule_string(zone_data *z, const char *s, usize length) {
   text_cursor c{s, s + length};
   z->dst_start_rule = zone_rule{};
   z->dst_end_rule = zone_rule{};
+  z->rule_cache_start = 1;
+  z->rule_cache_end = 0;
   parse_zone_name(c, z->std_name_buffer);
   z->tzname[0] = z->std_name_buffer;
   z->timezone = (long)parse_offset(c);
@@ -373,10 +375,22 @@ void zone_lookup(const zone_data &z, i64 t, bool local, zone_answer *out) {
   bool dst = false;
   if (z.daylight) {
     i64 y = t / 31556952 + 70;
-    while (year_start_seconds(y, nullptr) > t) --y;
-    while (year_start_seconds(y + 1, nullptr) < t) ++y;
-    i64 t0 = rule_instant(z.dst_start_rule, y);
-    i64 t1 = rule_instant(z.dst_end_rule, y);
+    i64 t0, t1;
+    if (y == z.rule_cache_year && z.rule_cache_start <= t && t <= z.rule_cache_end) {
+      // The year search below would stop at once at the estimate.
+      t0 = z.rule_cache_t0;
+      t1 = z.rule_cache_t1;
+    } else {
+      while (year_start_seconds(y, nullptr) > t) --y;
+      while (year_start_seconds(y + 1, nullptr) < t) ++y;
+      t0 = rule_instant(z.dst_start_rule, y);
+      t1 = rule_instant(z.dst_end_rule, y);
+      z.rule_cache_year = y;
+      z.rule_cache_start = year_start_seconds(y, nullptr);
+      z.rule_cache_end = year_start_seconds(y + 1, nullptr);
+      z.rule_cache_t0 = t0;
+      z.rule_cache_t1 = t1;
+    }
     if (!local) {
       t0 += z.timezone;
       t1 += z.dst_offset;
