@@ -750,3 +750,30 @@ typedef struct {
 } pthread_barrierattr_t;
 # endif
 #endif
+
+/* ---- System interfaces ---------------------------------------------- */
+
+/* A terminal's window size (<sys/ioctl.h>, <termios.h>). */
+#ifdef __KEST_NEED_struct_winsize
+# undef __KEST_NEED_struct_winsize
+# ifndef __KEST_DEFINED_struct_winsize
+#  define __KEST_DEFINED_struct_winsize
+struct winsize {
+    unsigned short ws_row;
+    unsigned short ws_col;
+    unsigned short ws_xpixel;
+    unsigned short ws_ypixel;
+};
+# endif
+#endif
+
+/* A file system's identifier (<sys/statfs.h>). */
+#ifdef __KEST_NEED_fsid_t
+# undef __KEST_NEED_fsid_t
+# ifndef __KEST_DEFINED_fsid_t
+#  define __KEST_DEFINED_fsid_t
+typedef struct {
+    int __val[2];
+} fsid_t;
+# endif
+#endif

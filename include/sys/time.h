@@ -1,4 +1,4 @@
-/* <sys/time.h>: time of day and interval timers. */
+/* <sys/time.h>: time of day, interval timers and file times in microseconds. */
 #ifndef _SYS_TIME_H
 #define _SYS_TIME_H
 
@@ -13,6 +13,8 @@
 #include <bits/kest_types.h>
 
 __KEST_BEGIN_DECLS
+
+/* ---- Time of day and interval timers -------------------------------- */
 
 #define ITIMER_REAL 0
 #define ITIMER_VIRTUAL 1
@@ -29,11 +31,6 @@ int setitimer(int, const struct itimerval *__KEST_RESTRICT, struct itimerval *__
 int gettimeofday(struct timeval *__KEST_RESTRICT, void *__KEST_RESTRICT) __KEST_NOEXCEPT;
 
 #if __KEST_DEFAULT
-struct timezone {
-    int tz_minuteswest;
-    int tz_dsttime;
-};
-
 # define timerisset(t) ((t)->tv_sec || (t)->tv_usec)
 # define timerclear(t) ((t)->tv_sec = (t)->tv_usec = 0)
 # define timercmp(a, b, op) \
@@ -48,6 +45,22 @@ struct timezone {
     ((ts)->tv_sec = (tv)->tv_sec, (ts)->tv_nsec = (tv)->tv_usec * 1000, (void)0)
 # define TIMESPEC_TO_TIMEVAL(tv, ts) \
     ((tv)->tv_sec = (ts)->tv_sec, (tv)->tv_usec = (ts)->tv_nsec / 1000, (void)0)
+#endif
+
+/* ---- File times and setting the clock -------------------------------- */
+
+int utimes(const char *, const struct timeval[2]) __KEST_NOEXCEPT;
+#if __KEST_DEFAULT
+struct timezone {
+    int tz_minuteswest;
+    int tz_dsttime;
+};
+int settimeofday(const struct timeval *, const struct timezone *) __KEST_NOEXCEPT;
+int futimes(int, const struct timeval[2]) __KEST_NOEXCEPT;
+int lutimes(const char *, const struct timeval[2]) __KEST_NOEXCEPT;
+#endif
+#if __KEST_GNU
+int futimesat(int, const char *, const struct timeval[2]) __KEST_NOEXCEPT;
 #endif
 
 __KEST_END_DECLS
