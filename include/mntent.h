@@ -3,12 +3,11 @@
 #define _MNTENT_H
 
 #include <features.h>
+#include <paths.h>
 #include <stdio.h>
 
-#define MOUNTED "/etc/mtab"
-#define MNTTAB "/etc/fstab"
-#define _PATH_MOUNTED MOUNTED
-#define _PATH_MNTTAB MNTTAB
+#define MOUNTED _PATH_MOUNTED
+#define MNTTAB _PATH_MNTTAB
 
 #define MNTTYPE_IGNORE "ignore"
 #define MNTTYPE_NFS "nfs"

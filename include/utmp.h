@@ -3,6 +3,7 @@
 #define _UTMP_H
 
 #include <features.h>
+#include <paths.h>
 #include <utmpx.h>
 
 __KEST_BEGIN_DECLS
@@ -41,8 +42,6 @@ struct utmp {
     char __unused[20];
 };
 
-#define _PATH_UTMP "/dev/null/utmp"
-#define _PATH_WTMP "/dev/null/wtmp"
 #define UTMP_FILE _PATH_UTMP
 #define WTMP_FILE _PATH_WTMP
 #define UTMP_FILENAME _PATH_UTMP
