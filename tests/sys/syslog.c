@@ -174,11 +174,10 @@ static void check_reconnect_and_fallbacks(void) {
 
   /* No receiver: the text goes to the console, without priority and timestamp. */
   if (openpty(&master, &slave, 0, 0, 0) == 0) {
-    char source[64];
-    snprintf(source, sizeof source, "/proc/self/fd/%d", slave);
-    console = mount(source, "/dev/console", 0, MS_BIND, 0) == 0;
+    console = mount(ptsname(master), "/dev/console", 0, MS_BIND, 0) == 0;
+    if (!console) perror("mount");
   }
-  if (!console) kt_write(1, "syslog: the console is a plain file here (no bind mount)\n");
+  if (!console) printf("syslog: the console is a plain file here (%s)\n", strerror(errno)), fflush(stdout);
   stop_receiver();
   syslog(LOG_WARNING, "to the console %d", 3);
   if (console) {

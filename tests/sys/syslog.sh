@@ -13,7 +13,7 @@ keep=$(mktemp -d)
 trap 'umount -l "$keep" 2>/dev/null; rmdir "$keep"' EXIT
 mount --rbind /dev "$keep"
 mount -t tmpfs -o mode=755 tmpfs /dev
-for node in null zero full random urandom tty ptmx; do
+for node in null zero full random urandom tty; do
   [ -e "$keep/$node" ] || continue
   : > "/dev/$node"
   mount --bind "$keep/$node" "/dev/$node"
@@ -24,5 +24,8 @@ for dir in pts shm; do
   mount --rbind "$keep/$dir" "/dev/$dir"
 done
 ln -s /proc/self/fd /dev/fd
+# A bound copy of the multiplexer would look for its terminals beside the original: use the
+# pseudo-terminal file system's own.
+ln -s pts/ptmx /dev/ptmx
 : > /dev/console
 "$KEST_RUN" "$prog"
