@@ -88,6 +88,10 @@ FILE *open_list_add(FILE *f);
 // locking (lock_owner -1) needs it from now on.
 void make_streams_lockable();
 
+// In the child of fork: stream locks of threads that did not survive it are given up, and those of
+// the forking thread (old_tid in the parent) follow it to its new id.
+void stream_locks_after_fork(i32 old_tid, i32 new_tid);
+
 // ---- locking (stream_lock.cpp) ----
 
 // 1 if the lock was taken, 0 if the caller already owned it.
