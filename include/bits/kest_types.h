@@ -462,6 +462,28 @@ typedef __kest_locale_t locale_t;
 # endif
 #endif
 
+/* The multibyte conversion state: only the first word is used; all zero
+   is the initial state. */
+#ifdef __KEST_NEED_mbstate_t
+# undef __KEST_NEED_mbstate_t
+# ifndef __KEST_DEFINED_mbstate_t
+#  define __KEST_DEFINED_mbstate_t
+typedef struct {
+    unsigned int __state;
+    unsigned int __unused;
+} mbstate_t;
+# endif
+#endif
+
+/* A <langinfo.h> item: (category << 16) | index. */
+#ifdef __KEST_NEED_nl_item
+# undef __KEST_NEED_nl_item
+# ifndef __KEST_DEFINED_nl_item
+#  define __KEST_DEFINED_nl_item
+typedef int nl_item;
+# endif
+#endif
+
 #ifdef __KEST_NEED_va_list
 # undef __KEST_NEED_va_list
 # ifndef __KEST_DEFINED_va_list
@@ -559,6 +581,22 @@ struct timespec {
 struct timeval {
     __kest_time_t tv_sec;
     __kest_suseconds_t tv_usec;
+};
+# endif
+#endif
+
+/* A timer's initial expiry and reload interval (POSIX timers, timerfd);
+   ask for struct timespec too, whose block comes first. */
+#ifdef __KEST_NEED_struct_itimerspec
+# undef __KEST_NEED_struct_itimerspec
+# ifndef __KEST_DEFINED_struct_itimerspec
+#  define __KEST_DEFINED_struct_itimerspec
+#  ifndef __KEST_DEFINED_struct_timespec
+#   error "struct itimerspec needs __KEST_NEED_struct_timespec as well"
+#  endif
+struct itimerspec {
+    struct timespec it_interval;
+    struct timespec it_value;
 };
 # endif
 #endif
@@ -732,5 +770,32 @@ typedef struct {
 typedef struct {
     unsigned int __attr;
 } pthread_barrierattr_t;
+# endif
+#endif
+
+/* ---- System interfaces ---------------------------------------------- */
+
+/* A terminal's window size (<sys/ioctl.h>, <termios.h>). */
+#ifdef __KEST_NEED_struct_winsize
+# undef __KEST_NEED_struct_winsize
+# ifndef __KEST_DEFINED_struct_winsize
+#  define __KEST_DEFINED_struct_winsize
+struct winsize {
+    unsigned short ws_row;
+    unsigned short ws_col;
+    unsigned short ws_xpixel;
+    unsigned short ws_ypixel;
+};
+# endif
+#endif
+
+/* A file system's identifier (<sys/statfs.h>). */
+#ifdef __KEST_NEED_fsid_t
+# undef __KEST_NEED_fsid_t
+# ifndef __KEST_DEFINED_fsid_t
+#  define __KEST_DEFINED_fsid_t
+typedef struct {
+    int __val[2];
+} fsid_t;
 # endif
 #endif
