@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <fmtmsg.h>
 #include <mntent.h>
+#include <pwd.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -220,6 +221,17 @@ static void check_queries(void) {
   KT_CHECK_STR(getlogin(), "someone");
   unsetenv("LOGNAME");
   KT_CHECK(getlogin() == 0);
+  {
+    struct passwd *pw = getpwuid(geteuid());
+    char name[L_cuserid];
+    KT_CHECK(cuserid(name) == name);
+    if (pw && strlen(pw->pw_name) < L_cuserid) {
+      KT_CHECK_STR(name, pw->pw_name);
+      KT_CHECK_STR(cuserid(0), pw->pw_name);
+    } else {
+      KT_CHECK_STR(name, "");
+    }
+  }
   KT_CHECK_STR(ctermid(0), "/dev/tty");
   KT_CHECK(ctermid(buf) == buf);
   KT_CHECK_STR(buf, "/dev/tty");
