@@ -9,6 +9,7 @@
 __KEST_BEGIN_DECLS
 
 int openpty(int *, int *, char *, const struct termios *, const struct winsize *) __KEST_NOEXCEPT;
+int forkpty(int *, char *, const struct termios *, const struct winsize *);
 
 __KEST_END_DECLS
 

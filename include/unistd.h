@@ -594,6 +594,7 @@ long gethostid(void) __KEST_NOEXCEPT;
 int getdomainname(char *, size_t) __KEST_NOEXCEPT;
 int getentropy(void *, size_t);
 char *getpass(const char *);
+int daemon(int, int);
 char *getusershell(void) __KEST_NOEXCEPT;
 void setusershell(void) __KEST_NOEXCEPT;
 void endusershell(void) __KEST_NOEXCEPT;

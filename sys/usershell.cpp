@@ -11,10 +11,8 @@ namespace {
 constexpr char fallback_list[] = "/bin/sh\n/bin/csh\n";
 
 FILE *shells;
-const char *fallback_next;  // position in fallback_list while it stands in, else null
 char *line;
 size_t capacity;
-char fallback_line[sizeof fallback_list];
 
 }  // namespace
 
@@ -23,26 +21,18 @@ extern "C" {
 KEST_EXPORT void endusershell(void) {
   if (shells) fclose(shells);
   shells = nullptr;
-  fallback_next = nullptr;
 }
 
 KEST_EXPORT void setusershell(void) {
-  if (shells || fallback_next) return;
+  if (shells) return;
   shells = fopen("/etc/shells", "rbe");
-  if (!shells) fallback_next = fallback_list;
+  // A read-only memory stream never writes to its buffer.
+  if (!shells) shells = fmemopen(const_cast<char *>(fallback_list), sizeof fallback_list - 1, "rb");
 }
 
 KEST_EXPORT char *getusershell(void) {
-  if (!shells && !fallback_next) setusershell();
-  if (fallback_next) {
-    if (!*fallback_next) return nullptr;
-    const char *end = strchr(fallback_next, '\n');
-    size_t n = (size_t)(end - fallback_next);
-    memcpy(fallback_line, fallback_next, n);
-    fallback_line[n] = 0;
-    fallback_next = end + 1;
-    return fallback_line;
-  }
+  if (!shells) setusershell();
+  if (!shells) return nullptr;
   ssize_t n = getline(&line, &capacity, shells);
   if (n <= 0) return nullptr;
   if (line[n - 1] == '\n') line[n - 1] = 0;

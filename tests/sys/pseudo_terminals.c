@@ -149,8 +149,35 @@ static void check_login_tty_and_getpass(void) {
   close(m);
 }
 
+/* forkpty: the child runs on the slave as its controlling terminal, the parent keeps the master. */
+static void check_forkpty(void) {
+  int master = -1;
+  char name[32], out[256];
+  struct winsize ws = {12, 34, 0, 0};
+  long pid = forkpty(&master, name, 0, &ws);
+  KT_CHECK(pid >= 0);
+  if (pid == 0) {
+    struct winsize got;
+    char *tty = ttyname(0);
+    if (!tty || strcmp(tty, name) != 0) _exit(20);
+    if (getsid(0) != getpid() || tcgetpgrp(1) != getpid()) _exit(21);
+    if (ioctl(2, TIOCGWINSZ, &got) != 0 || got.ws_col != 34) _exit(22);
+    printf("child on %s\n", tty);
+    fflush(stdout);
+    _exit(0);
+  }
+  KT_CHECK_STR(ptsname(master), name);
+  read_until(master, out, sizeof out, "\n");
+  char want[64];
+  snprintf(want, sizeof want, "child on %s\r\n", name);
+  KT_CHECK_STR(out, want);
+  KT_CHECK_EQ(wait_status(pid), 0);
+  close(master);
+}
+
 int main(void) {
   check_posix_calls();
+  check_forkpty();
   check_openpty();
   check_login_tty_and_getpass();
   return kt_finish();

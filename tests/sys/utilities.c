@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utmp.h>
@@ -315,8 +316,37 @@ static void check_shells(void) {
   endusershell();
 }
 
+static int report_pipe[2];
+
+static int become_daemon(void *arg) {
+  close(report_pipe[0]);
+  if (daemon(0, 0) != 0) return 1;
+  /* the grandchild: in a new session that it does not lead (so it cannot gain a terminal), in
+   * "/", standard streams on /dev/null */
+  char cwd[8] = "";
+  struct stat st, null_st;
+  int ok = getsid(0) == getpgrp() && getsid(0) != getpid() && getsid(0) != (pid_t)(long)arg && getcwd(cwd, sizeof cwd) && strcmp(cwd, "/") == 0 &&
+           fstat(1, &st) == 0 && stat("/dev/null", &null_st) == 0 && st.st_rdev == null_st.st_rdev;
+  char r = ok ? 'y' : 'n';
+  write(report_pipe[1], &r, 1);
+  _exit(0);
+}
+
+static void check_daemon(void) {
+  static struct kt_child c;
+  char r = 0;
+  KT_CHECK(pipe(report_pipe) == 0);
+  KT_CHECK(kt_run_child(become_daemon, (void *)(long)getsid(0), &c) == 0);
+  KT_CHECK(c.exited && c.status == 0);
+  close(report_pipe[1]);
+  KT_CHECK_EQ(read(report_pipe[0], &r, 1), 1);
+  KT_CHECK_EQ(r, 'y');
+  close(report_pipe[0]);
+}
+
 int main(void) {
   check_err();
+  check_daemon();
   check_mount_table();
   check_fmtmsg();
   check_radix64();
