@@ -79,6 +79,8 @@ long long iso_year(const struct tm *tm) {
 
 }  // namespace
 
+// Every locale shows the C locale's texts here; translated LC_TIME texts come with the locale
+// objects (nl_langinfo_l).
 const char *time_text(int item, locale_t) { return c_time_texts[item]; }
 
 const char *format_one_conversion(char buffer[100], usize *length, int c, const struct tm *tm, locale_t locale,
