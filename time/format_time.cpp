@@ -6,17 +6,6 @@ namespace kest {
 
 namespace {
 
-// The C locale's LC_TIME strings, in item order.
-constexpr const char *c_time_texts[] = {
-    "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
-    "January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
-    "November", "December",
-    "AM", "PM", "%a %b %e %T %Y", "%m/%d/%y", "%H:%M:%S", "%I:%M:%S %p",
-};
-static_assert(sizeof c_time_texts / sizeof *c_time_texts == t_fmt_ampm + 1);
-
 usize length_of(const char *s) {
   usize n = 0;
   while (s[n]) ++n;
@@ -78,10 +67,6 @@ long long iso_year(const struct tm *tm) {
 }
 
 }  // namespace
-
-// Every locale shows the C locale's texts here; translated LC_TIME texts come with the locale
-// objects (nl_langinfo_l).
-const char *time_text(int item, locale_t) { return c_time_texts[item]; }
 
 const char *format_one_conversion(char buffer[100], usize *length, int c, const struct tm *tm, locale_t locale,
                                   int pad, zone_name_source zone_name) {

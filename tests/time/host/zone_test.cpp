@@ -15,6 +15,17 @@
 
 using namespace kest;
 
+// The C locale's LC_TIME texts, which the library takes from nl_langinfo_l.
+const char *kest::time_text(int item, locale_t) {
+  static const char *const texts[] = {
+      "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
+      "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+      "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
+      "January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+      "November", "December", "AM", "PM", "%a %b %e %T %Y", "%m/%d/%y", "%H:%M:%S", "%I:%M:%S %p"};
+  return texts[item];
+}
+
 namespace {
 
 std::vector<unsigned char> read_file(const std::string &path) {
