@@ -111,12 +111,13 @@ const char *time_text(int item, locale_t locale);
 using zone_name_source = const char *(*)(const struct tm *);
 
 // The text of one conversion `c` into `buffer` (100 bytes) or locale text; its length in *length.
-// Returns null for an unknown conversion.
+// Returns null for an unknown conversion. `depth` counts the sub-formats (%c, %D, ...) being
+// expanded around it: a locale's formats that name each other stop expanding after a few.
 const char *format_one_conversion(char buffer[100], usize *length, int c, const struct tm *tm, locale_t locale,
-                                  int pad, zone_name_source zone_name);
+                                  int pad, zone_name_source zone_name, int depth = 0);
 // strftime_l with %Z from `zone_name`.
 usize format_time(char *s, usize n, const char *format, const struct tm *tm, locale_t locale,
-                  zone_name_source zone_name);
+                  zone_name_source zone_name, int depth = 0);
 // strptime in `locale`.
 const char *parse_time(const char *s, const char *format, struct tm *tm, locale_t locale);
 
