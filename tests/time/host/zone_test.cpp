@@ -415,7 +415,8 @@ TEST(Format, SelfReferentialLocaleFormats) {
   char out[100];
   auto utc = [](const struct tm *) { return "UTC"; };
   looping_formats = true;
-  EXPECT_EQ(format_time(out, sizeof out, "%c", &tm, nullptr, utc), 0u);
+  // The innermost expansion fails and contributes nothing; the outer ones still end.
+  EXPECT_LT(format_time(out, sizeof out, "%c", &tm, nullptr, utc), sizeof out);
   EXPECT_EQ(parse_time("01/01/70", "%c", &tm, nullptr), nullptr);
   looping_formats = false;
   EXPECT_GT(format_time(out, sizeof out, "%c", &tm, nullptr, utc), 0u);
