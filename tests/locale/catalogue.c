@@ -1,10 +1,11 @@
 /* Locales backed by a .mo catalogue found along KEST_LOCPATH: the library's own messages
- * (strerror, strsignal, %m, langinfo texts) are translated; damaged catalogues translate nothing
+ * (strerror, strsignal, gai_strerror, hstrerror, %m, langinfo texts) are translated; damaged catalogues translate nothing
  * and never crash. The catalogues are written by the test. */
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <netdb.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,11 +16,12 @@
 #include "ktest.h"
 
 /* Sorted by strcmp, as the format requires. */
-static const char *const originals[] = {"Interrupt", "No such file or directory", "Operation not permitted",
-                                        "Sun", "^[yY]"};
-static const char *const translations[] = {"Unterbrechung", "Datei oder Verzeichnis nicht gefunden",
-                                           "Vorgang nicht zulässig", "So", "^[jJyY]"};
-enum { entries = 5 };
+static const char *const originals[] = {"Host not found", "Interrupt", "Name does not resolve",
+                                        "No such file or directory", "Operation not permitted", "Sun", "^[yY]"};
+static const char *const translations[] = {"Rechner nicht gefunden", "Unterbrechung", "Name nicht aufl\xc3\xb6sbar",
+                                           "Datei oder Verzeichnis nicht gefunden", "Vorgang nicht zulässig",
+                                           "So", "^[jJyY]"};
+enum { entries = 7 };
 
 static unsigned put32(unsigned char *p, unsigned v, int big) {
   int i;
@@ -76,6 +78,9 @@ static void translated_messages(void) {
   KT_CHECK_STR(strerror(EPERM), "Vorgang nicht zulässig");
   KT_CHECK_STR(strerror(EBADF), "Bad file descriptor"); /* not in the catalogue */
   KT_CHECK_STR(strsignal(SIGINT), "Unterbrechung");
+  KT_CHECK_STR(gai_strerror(EAI_NONAME), "Name nicht aufl\xc3\xb6sbar");
+  KT_CHECK_STR(hstrerror(HOST_NOT_FOUND), "Rechner nicht gefunden");
+  KT_CHECK_STR(hstrerror(TRY_AGAIN), "Try again"); /* not in the catalogue */
   KT_CHECK_STR(nl_langinfo(YESEXPR), "^[jJyY]");
   KT_CHECK_STR(nl_langinfo(ABDAY_1), "Sun"); /* LC_TIME is still C */
   char buf[128];
