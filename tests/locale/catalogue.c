@@ -115,7 +115,17 @@ static void translated_messages(void) {
 }
 
 /* Every truncation of the catalogue, and damaged offsets and lengths: lookups either find the
- * right text or none, and never read outside the file. */
+ * text of the file or none, and never read outside it. */
+/* A damaged catalogue may pair a message with another string of the file, but never with bytes
+ * outside the file's strings. */
+static int known_text(const char *s) {
+  unsigned i;
+  if (!strcmp(s, "No such file or directory")) return 1;
+  for (i = 0; i < entries; i++)
+    if (!strcmp(s, originals[i]) || !strcmp(s, translations[i])) return 1;
+  return 0;
+}
+
 static void damaged_catalogues(const unsigned char *good, size_t size) {
   unsigned char bad[1024];
   char name[24];
@@ -126,14 +136,14 @@ static void damaged_catalogues(const unsigned char *good, size_t size) {
     write_file(name, good, n);
     setlocale(LC_MESSAGES, name);
     const char *s = strerror(ENOENT);
-    if (strcmp(s, "No such file or directory") && strcmp(s, "Datei oder Verzeichnis nicht gefunden")) wrong++;
+    if (!known_text(s)) wrong++;
     remove_file(name);
   }
   static const struct {
     unsigned offset, value;
   } damage[] = {
       {8, 0xffffffff}, {8, 1000000}, {12, 0xfffffff0}, {12, 29}, {16, 0xffffff00}, {16, 1024},
-      {28 + 8 * 1, 0xffffffff}, {28 + 8 * 1 + 4, 0xfffffff0}, {28 + 40 + 8 * 1, 900}, {28 + 40 + 8 * 1 + 4, 0xfffffffc},
+      {28 + 8 * 1, 0xffffffff}, {28 + 8 * 1 + 4, 0xfffffff0}, {28 + 8 * entries + 8 * 1, 900}, {28 + 8 * entries + 8 * 1 + 4, 0xfffffffc},
       {28 + 8 * 2 + 4, 2}, {12, 0}, {16, 4},
   };
   unsigned i;
@@ -144,7 +154,7 @@ static void damaged_catalogues(const unsigned char *good, size_t size) {
     write_file(name, bad, size);
     setlocale(LC_MESSAGES, name);
     const char *s = strerror(ENOENT);
-    if (strcmp(s, "No such file or directory") && strcmp(s, "Datei oder Verzeichnis nicht gefunden")) wrong++;
+    if (!known_text(s)) wrong++;
     strerror(EPERM);
     strsignal(SIGINT);
     remove_file(name);
