@@ -210,6 +210,22 @@ void adopt_program(const start_aux &aux, char **argv, invocation *inv) {
   inv->entry = aux.get(elf::at_entry);
 }
 
+// The kernel checked what it mapped, not the tables the loader reads: a program whose tables are
+// malformed cannot be started.
+void check_adopted_program() {
+  loaded_module &p = program_module;
+  const char *wrong = nullptr;
+  if (!p.dynamic_section || !p.segment_count)
+    wrong = "no dynamic section";
+  else if (p.tls.block_size || p.tls.init_size)
+    wrong = tls_segment_fault(&p, (uptr)p.tls.init_image - (p.tls.init_image ? p.load_bias : 0));
+  if (!wrong) wrong = check_dynamic_tables(&p);
+  if (!wrong) return;
+  loader_state.refusal = wrong;
+  print_message(2, "%s: %s: Not a valid dynamic program\n", self_module.path_name, p.path_name);
+  end_process(127);
+}
+
 // The kernel's vDSO: already relocated, never in the global scope.
 void adopt_vdso(uptr image) {
   auto *eh = (const elf::file_header *)image;
@@ -276,6 +292,7 @@ using namespace kest;
     direct_invocation(sp, auxv, &inv);
 
   loaded_module *program = &program_module;
+  if (program->kernel_mapped) check_adopted_program();
   if (program->tls.init_image) program->tls_index = assign_tls_offset(&program->tls, true);
   read_dynamic_section(program);
   loader_state.module_head = loader_state.module_tail = loader_state.scope_tail = program;

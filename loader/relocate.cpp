@@ -25,6 +25,31 @@ bool addend_is_implicit_zero(u32 type) {
   return type == elf::r_copy || type == elf::r_glob_dat || type == elf::r_jump_slot;
 }
 
+bool is_tls_type(u32 type) { return type >= elf::r_tls_dtpmod64 && type <= elf::r_tlsdesc; }
+
+// Whether `width` bytes at the link-time offset lie inside a segment relocations may write.
+inline __attribute__((always_inline)) bool writable_target(const loaded_module *m, u64 offset, u64 width) {
+  if (m->single_writable) {
+    u64 into = offset - m->writable_begin;
+    return into <= m->writable_span && width <= m->writable_span - into;
+  }
+  for (usize i = 0; i < m->segment_count; ++i)
+    if ((m->writable_mask >> i & 1) && offset >= m->segment_begin[i] && offset <= m->segment_end[i] &&
+        width <= m->segment_end[i] - offset)
+      return true;
+  return false;
+}
+
+void report_bad_target(const loaded_module *m, u64 offset) {
+  loader_error("Error relocating %s: relocation target %p outside the writable segments", m->path_name,
+               (void *)offset);
+}
+
+// Ends a start that cannot go on: the process state is no longer what the program may rely on.
+[[noreturn]] void end_start() {
+  for (;;) raw_syscall(SYS_exit_group, 127);
+}
+
 }  // namespace
 
 void add_to_scope(loaded_module *m) {
@@ -42,11 +67,25 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
   usize saved_index = 0;
   loaded_module *head = loader_state.module_head;
 
+  // The library's own tables and the vDSO's are trusted; a loaded module's entries may only name
+  // symbols its tables hold and write into its writable segments.
+  const bool checked = m->checked;
+
   for (usize i = 0; i + stride <= size / 8; i += stride) {
     u64 offset = table[i], info = table[i + 1];
     u32 type = (u32)(info & 0x7fffffff), index = (u32)(info >> 32);
     if (type == elf::r_none || (self && type == elf::r_relative)) continue;
     u64 *target = (u64 *)(m->load_bias + offset);
+    if (checked) {
+      if (index >= m->symbol_limit) {
+        loader_error("Error relocating %s: symbol index %zu out of range", m->path_name, (usize)index);
+        continue;
+      }
+      if (type != elf::r_copy && !writable_target(m, offset, type == elf::r_tlsdesc ? 16 : 8)) {
+        report_bad_target(m, offset);
+        continue;
+      }
+    }
 
     u64 addend;
     if (stride == 3)
@@ -67,6 +106,10 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
     const char *name = nullptr;
     if (index) {
       sym = def_sym = &m->symbol_table[index];
+      if (checked && sym->st_name >= m->string_size) {
+        loader_error("Error relocating %s: symbol name outside the string table", m->path_name);
+        continue;
+      }
       name = m->string_table + sym->st_name;
       if (elf::symbol_binding(*sym) != elf::stb_local) {
         // A copy relocation must find the library's object, not the program's own copy.
@@ -93,6 +136,13 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
       }
     }
 
+    // Thread-local references need a module with a TLS segment.
+    if (is_tls_type(type) && def && !def->tls_index) {
+      loader_error("Error relocating %s: %s: TLS relocation against a module without thread-local storage",
+                   m->path_name, name ? name : "(local)");
+      continue;
+    }
+
     u64 value = def_sym ? def_sym->st_value : 0;
     uptr s = def_sym ? def->load_bias + value : 0;
     usize def_tls_index = def ? def->tls_index : 0;
@@ -105,7 +155,17 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
         *target = s + addend;
         break;
       case elf::r_copy:
-        if (def_sym) ldmem::copy(target, (const void *)s, sym->st_size);
+        if (!def_sym) break;
+        if (checked && !writable_target(m, offset, sym->st_size)) {
+          report_bad_target(m, offset);
+          continue;
+        }
+        if (def->segment_count && !inside_segments(def, value, sym->st_size)) {
+          loader_error("Error relocating %s: %s: copy relocation outside the segments of %s", m->path_name, name,
+                       def->path_name);
+          continue;
+        }
+        ldmem::copy(target, (const void *)s, sym->st_size);
         break;
       case elf::r_relative:
         *target = m->load_bias + addend;
@@ -152,7 +212,29 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
 
 void apply_relr_table(loaded_module *m, const u64 *table, usize size) {
   if (m == &self_module) return;  // stage 1 applied them
-  apply_relr_words(m->load_bias, table, size);
+  if (!m->checked) {
+    apply_relr_words(m->load_bias, table, size);
+    return;
+  }
+  // The same, with every word checked against the writable segments.
+  uptr bias = m->load_bias;
+  u64 next = 0;
+  for (usize i = 0; i < size / 8; ++i) {
+    u64 entry = table[i];
+    if ((entry & 1) == 0) {
+      if (!writable_target(m, entry, 8)) return report_bad_target(m, entry);
+      *(uptr *)(bias + entry) += bias;
+      next = entry + 8;
+    } else {
+      for (unsigned n = 1; n < 64; ++n) {
+        if (!((entry >> n) & 1)) continue;
+        u64 at = next + 8 * (n - 1);
+        if (!writable_target(m, at, 8)) return report_bad_target(m, at);
+        *(uptr *)(bias + at) += bias;
+      }
+      next += 8 * 63;
+    }
+  }
 }
 
 void relocate_modules(loaded_module *first) {
@@ -186,6 +268,7 @@ void relocate_modules(loaded_module *first) {
       if (is_error_result(r) && r != -38 /* ENOSYS */) {
         current_thread()->errno_value = (int)-r;
         loader_error("Error relocating %s: RELRO protection failed: %m", m->path_name);
+        if (!loader_state.run_time) end_start();
       }
     }
     m->is_relocated = 1;

@@ -65,6 +65,7 @@ struct fake_module {
     m.load_bias = (uptr)image;
     m.symbol_table = symbols;
     m.string_table = strings;
+    m.string_size = sizeof strings;
     m.sysv_hash_table = hash;
   }
 };
