@@ -81,7 +81,7 @@ const char *check_gnu_hash(const loaded_module *m, u64 address, usize *symbols, 
 
 bool inside_segments(const loaded_module *m, u64 address, u64 size) {
   for (usize i = 0; i < m->segment_count; ++i)
-    if (address >= m->segment_begin[i] && address <= m->segment_end[i] && size <= m->segment_end[i] - address)
+    if ((m->readable_mask >> i & 1) && address >= m->segment_begin[i] && address <= m->segment_end[i] && size <= m->segment_end[i] - address)
       return true;
   return false;
 }
@@ -91,7 +91,8 @@ const char *check_dynamic_tables(loaded_module *m) {
   u64 dynamic = (uptr)m->dynamic_section - m->load_bias;
   u64 room = 0;
   for (usize i = 0; i < m->segment_count; ++i)
-    if (dynamic >= m->segment_begin[i] && dynamic < m->segment_end[i]) room = m->segment_end[i] - dynamic;
+    if ((m->readable_mask >> i & 1) && dynamic >= m->segment_begin[i] && dynamic < m->segment_end[i])
+      room = m->segment_end[i] - dynamic;
   const elf::dynamic_entry *d = m->dynamic_section;
   usize entries = room / sizeof(elf::dynamic_entry), n = 0;
   dynamic_reading r{};

@@ -219,6 +219,11 @@ void check_adopted_program() {
     wrong = "no dynamic section";
   else if (p.tls.block_size || p.tls.init_size)
     wrong = tls_segment_fault(&p, (uptr)p.tls.init_image - (p.tls.init_image ? p.load_bias : 0));
+  for (int i = 0; i < p.header_count && !wrong; ++i) {
+    const elf::program_header &ph = header_at(p.program_headers, p.header_entry_size, (usize)i);
+    if (ph.p_type == elf::pt_gnu_relro && ph.p_memsz && !inside_segments(&p, ph.p_vaddr, ph.p_memsz))
+      wrong = "RELRO range outside the loadable segments";
+  }
   if (!wrong) wrong = check_dynamic_tables(&p);
   if (!wrong) return;
   loader_state.refusal = wrong;

@@ -77,13 +77,15 @@ struct loaded_module {
   usize preinit_count;
   bool has_finalizers;
   // What the checks of a mapped module established (link-time addresses): the extents of its
-  // PT_LOAD segments and which of them relocations may write (every one with DT_TEXTREL), the
+  // PT_LOAD segments, which of them may be read (tables are read only there) and which
+  // relocations may write (every one with DT_TEXTREL), the
   // writable one alone when there is just one, the size of its string table and the number of
   // its symbols. `checked` is 0 for the library itself and the vDSO, whose tables are trusted.
   u64 segment_begin[max_load_segments];
   u64 segment_end[max_load_segments];
   u8 segment_count;
   u8 writable_mask;
+  u8 readable_mask;
   u8 checked;
   u8 single_writable;
   u64 writable_begin;
@@ -255,7 +257,7 @@ void *map_object(int fd, const object_start &start, loaded_module *record);
 const char *check_dynamic_tables(loaded_module *record);
 // The fault of a PT_TLS whose image is at the link-time address (sizes from the module's tls), or null.
 const char *tls_segment_fault(const loaded_module *m, u64 image);
-// Whether the link-time range lies inside one of the module's PT_LOAD segments.
+// Whether the link-time range lies inside one of the module's readable PT_LOAD segments.
 bool inside_segments(const loaded_module *m, u64 address, u64 size);
 void unmap_module(loaded_module *record);
 void read_dynamic_section(loaded_module *record);

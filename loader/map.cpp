@@ -83,6 +83,7 @@ const char *add_segment(loaded_module *m, const elf::program_header &ph, u64 fil
   m->segment_begin[n] = ph.p_vaddr;
   m->segment_end[n] = ph.p_vaddr + ph.p_memsz;
   if (ph.p_flags & elf::pf_w) m->writable_mask |= (u8)(1u << n);
+  if (ph.p_flags & elf::pf_r) m->readable_mask |= (u8)(1u << n);
   m->segment_count = (u8)(n + 1);
   return nullptr;
 }
@@ -308,6 +309,7 @@ void adopt_kernel_mapping(loaded_module *m) {
         m->segment_begin[n] = ph.p_vaddr;
         m->segment_end[n] = ph.p_vaddr + ph.p_memsz;
         if (ph.p_flags & elf::pf_w) m->writable_mask |= (u8)(1u << n);
+        if (ph.p_flags & elf::pf_r) m->readable_mask |= (u8)(1u << n);
         m->segment_count = (u8)(n + 1);
       }
     } else {

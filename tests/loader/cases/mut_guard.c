@@ -5,6 +5,7 @@
 #include <link.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -49,5 +50,10 @@ __attribute__((constructor)) static void guard_init(void) {
   sa.sa_sigaction = report;
   sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
   for (i = 0; i < sizeof signals / sizeof signals[0]; i++) sigaction(signals[i], &sa, 0);
+  if (getenv("MUT_GUARD_SHOW_LIBC")) {
+    char line[80];
+    int n = snprintf(line, sizeof line, "@guard libc=%#lx-%#lx\n", libc_low, libc_high);
+    write(2, line, (size_t)n);
+  }
   mut_phase = 2; /* for a mutated program: the loader is done once preloads are constructed */
 }

@@ -35,6 +35,7 @@ import os
 import random
 import re
 import resource
+import shutil
 import signal
 import struct
 import subprocess
@@ -76,6 +77,47 @@ class Elf:
 
     def phdr_index(self, kind):
         return [i for i, p in enumerate(self.phdrs) if p[0] == kind]
+
+
+# ---- Helpers shared by the mutations and the specific cases --------------------------------
+
+def load_header(elf, d, i):
+    return elf.phoff + 56 * elf.phdr_index(PT_LOAD)[i]
+
+
+def phdr_of(elf, kind):
+    return elf.phoff + 56 * elf.phdr_index(kind)[0]
+
+
+def rela_entry(elf, kind):
+    """Offset of the first .rela.dyn entry of the relocation type."""
+    off, size, _, _ = elf.section(".rela.dyn")
+    for at in range(off, off + size, 24):
+        if struct.unpack_from("<I", elf.data, at + 8)[0] == kind:
+            return at
+    raise SystemExit(f"no relocation of type {kind}")
+
+
+def gnu_hash_zero_buckets(elf, d):
+    put(d, "<I", elf.section(".gnu.hash")[0], 0)
+
+
+def overlap(elf, d):
+    """The first PT_LOAD's memory grows over the start of the last one."""
+    a, b = load_header(elf, d, 0), load_header(elf, d, -1)
+    va_a = struct.unpack_from("<Q", d, a + 16)[0]
+    va_b = struct.unpack_from("<Q", d, b + 16)[0]
+    put(d, "<Q", a + 40, va_b - va_a + 8)
+
+
+def duplicate(elf, d):
+    a, b = load_header(elf, d, 0), load_header(elf, d, 1)
+    d[b:b + 56] = d[a:a + 56]
+
+
+def needed_outside(elf, d):
+    at = [a for a, t, _ in elf.dynamic if t == DT_NEEDED][0]
+    put(d, "<Q", at + 8, 1 << 40)
 
 
 # ---- Mutations -------------------------------------------------------------------------------
@@ -179,10 +221,8 @@ def mutate(elf, rng, program):
         pa, pb = elf.phoff + 56 * a, elf.phoff + 56 * b
         if which == 0:  # the last PT_LOAD duplicates the first
             d[pb:pb + 56] = d[pa:pa + 56]
-        elif which == 1:  # the last PT_LOAD starts inside the first
-            va = struct.unpack_from("<Q", d, pa + 16)[0]
-            off = struct.unpack_from("<Q", d, pb + 8)[0]
-            put(d, "<Q", pb + 16, va + (off & 0xFFF))
+        elif which == 1:  # the first PT_LOAD grows over the start of the last
+            overlap(elf, d)
         elif which == 2:  # swapped order
             d[pa:pa + 56], d[pb:pb + 56] = d[pb:pb + 56], d[pa:pa + 56]
         else:  # a segment far beyond the file
@@ -274,7 +314,25 @@ def mutate(elf, rng, program):
 
 # ---- Running ---------------------------------------------------------------------------------
 
-def classify(kind, status, out, err, code, timed_out, mutant_path):
+def fault_pc(command, port):
+    """Runs the command again under the emulator's debugger stub; the program counter at the fault, or None."""
+    if not command or command[0] != "qemu-aarch64" or not shutil.which("gdb-multiarch"):
+        return None
+    p = subprocess.Popen(["qemu-aarch64", "-g", str(port)] + command[1:], stdout=subprocess.DEVNULL,
+                         stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL, preexec_fn=no_core_files)
+    try:
+        r = subprocess.run(["gdb-multiarch", "-nx", "-batch", "-ex", f"target remote :{port}", "-ex", "continue",
+                            "-ex", "printf \"@pc %lx\\n\", $pc"], capture_output=True, text=True, timeout=30)
+        m = re.search(r"@pc ([0-9a-f]+)", r.stdout)
+        return int(m.group(1), 16) if m and "signal SIG" in r.stdout else None
+    except subprocess.TimeoutExpired:
+        return None
+    finally:
+        p.kill()
+        p.wait()
+
+
+def classify(kind, status, out, err, code, timed_out, mutant_path, locate=None):
     guard = re.search(r"@guard sig=(\d+) pc=(\S+) addr=(\S+) in_libc=(\d) phase=(\d)", err)
     if guard:
         in_libc, phase = guard.group(4) == "1", int(guard.group(5))
@@ -284,9 +342,12 @@ def classify(kind, status, out, err, code, timed_out, mutant_path):
         return "code"  # a program's preloads were constructed: the loader had finished
     if timed_out or status < 0:
         # No report: a crash before the program's constructors (or with signals blocked).
-        if kind == "lib":
-            return "LOADER"
-        return "code" if code else "LOADER"
+        if kind == "lib" or code:
+            return "LOADER" if kind == "lib" else "code"
+        # A program's own code may have crashed before its constructors (through a corrupted
+        # pointer its start code calls): where it stopped tells.
+        where = locate() if locate and not timed_out else None
+        return "code" if where == "outside" else "LOADER"
     if kind == "lib":
         if status == 0 and out.strip() == "value 149 counter 5":
             return "ok"
@@ -303,7 +364,11 @@ def classify(kind, status, out, err, code, timed_out, mutant_path):
 
 
 def no_core_files():
+    """No core files, and a bounded address space: an absurd segment size then fails to map at once,
+    as it does on a real kernel (the emulator would otherwise spend minutes and the host's memory
+    setting up a mapping of terabytes)."""
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+    resource.setrlimit(resource.RLIMIT_AS, (16 << 30, 16 << 30))
 
 
 def run_case(command, timeout, cwd):
@@ -347,6 +412,15 @@ def run(args):
     runner = [] if os.uname().machine == "aarch64" else ["qemu-aarch64"]
     work = tempfile.mkdtemp(prefix="mutants.", dir=args.dir)
     results = []
+    # Where the C library lies when it runs the programs (the emulator places it the same way
+    # every time): the guard of a valid run reports it.
+    libc_range = None
+    env = dict(os.environ, MUT_GUARD_SHOW_LIBC="1")
+    shown = subprocess.run(runner + command_for("prog", args.interp, args.dir, os.path.join(args.dir, "mut_prog")),
+                           capture_output=True, text=True, env=env)
+    m = re.search(r"@guard libc=([0-9a-fx]+)-([0-9a-fx]+)", shown.stderr)
+    if m:
+        libc_range = (int(m.group(1), 16), int(m.group(2), 16))
 
     def one(case):
         index, kind, category, code, data = case
@@ -355,15 +429,30 @@ def run(args):
             f.write(data)
         os.chmod(path, 0o755)
         status, out, err, timed_out = run_case(runner + command_for(kind, args.interp, args.dir, path), args.timeout, work)
-        outcome = classify(kind, status, out, err, code, timed_out, path)
-        os.unlink(path)
+        command = runner + command_for(kind, args.interp, args.dir, path)
+
+        def locate():
+            pc = fault_pc(command, 20000 + (os.getpid() * 7 + index * 13 + (kind == "prog")) % 20000)
+            if pc is None or libc_range is None:
+                return None
+            return "libc" if libc_range[0] <= pc < libc_range[1] else "outside"
+
+        outcome = classify(kind, status, out, err, code, timed_out, path, locate)
+        if not args.only:
+            os.unlink(path)
         detail = f"status={status}{' timeout' if timed_out else ''} out={out.strip()[:200]!r} err={err.strip()[:300]!r}"
         return index, kind, category, outcome, detail
 
+    selected = cases(args)
+    if args.only:
+        kind, index = args.only.split(":")
+        selected = [c for c in selected if c[1] == kind and c[0] == int(index)]
+        args.show = 1
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        for r in pool.map(one, cases(args)):
+        for r in pool.map(one, selected):
             results.append(r)
-    os.rmdir(work)
+    if not args.only:
+        os.rmdir(work)
 
     outcomes = ["ok", "refused", "differs", "code", "LOADER"]
     table = {}
@@ -396,6 +485,116 @@ def run(args):
     return 1 if failed else 0
 
 
+# (name, object, mutation, expected status, expected message); {path} is the mutant's path and
+# {interp} the library's. A library case's message is dlerror's text; a program case's is its
+# standard error. The program cases run the program through the library as a command ("direct")
+# or let the kernel map it with the library as its interpreter ("kernel").
+TABLE = [
+    ("bad magic", "lib", lambda e, d: put(d, "<B", 1, ord("F")), 2,
+     "Error loading shared library {path}: Exec format error: not an ELF object"),
+    ("32-bit class", "lib", lambda e, d: put(d, "<B", 4, 1), 2,
+     "Error loading shared library {path}: Exec format error: not a 64-bit object"),
+    ("big-endian", "lib", lambda e, d: put(d, "<B", 5, 2), 2,
+     "Error loading shared library {path}: Exec format error: not a little-endian object"),
+    ("machine x86-64", "lib", lambda e, d: put(d, "<H", 18, 62), 2,
+     "Error loading shared library {path}: Exec format error: not an AArch64 object"),
+    ("machine i386", "lib", lambda e, d: put(d, "<H", 18, 3), 2,
+     "Error loading shared library {path}: Exec format error: not an AArch64 object"),
+    ("machine 0", "lib", lambda e, d: put(d, "<H", 18, 0), 2,
+     "Error loading shared library {path}: Exec format error: not an AArch64 object"),
+    ("ET_EXEC through dlopen", "lib", lambda e, d: put(d, "<H", 16, 2), 2,
+     "Error loading shared library {path}: Exec format error: not a shared library"),
+    ("position-independent executable through dlopen", "pie", None, 2,
+     "Error loading shared library {path}: Exec format error: not a shared library (a position-independent executable)"),
+    ("GNU hash table with 0 buckets", "lib", gnu_hash_zero_buckets, 2,
+     "Error loading shared library {path}: Exec format error: malformed GNU hash table"),
+    ("overlapping PT_LOADs", "lib", overlap, 2,
+     "Error loading shared library {path}: Exec format error: overlapping or unordered segments"),
+    ("duplicated PT_LOAD", "lib", duplicate, 2,
+     "Error loading shared library {path}: Exec format error: overlapping or unordered segments"),
+    ("PT_LOAD at offset 2^40", "lib", lambda e, d: put(d, "<Q", load_header(e, d, 1) + 8, 1 << 40), 2,
+     "Error loading shared library {path}: Exec format error: segment outside the file"),
+    ("PT_LOAD file size above memory size", "lib",
+     lambda e, d: put(d, "<Q", load_header(e, d, 1) + 32, struct.unpack_from("<Q", d, load_header(e, d, 1) + 40)[0] + 8), 2,
+     "Error loading shared library {path}: Exec format error: segment file size above its memory size"),
+    ("truncated inside the data segment", "lib", "truncate", 2,
+     "Error loading shared library {path}: Exec format error: segment outside the file"),
+    ("e_phnum 0xffff", "lib", lambda e, d: put(d, "<H", 56, 0xFFFF), 2,
+     "Error loading shared library {path}: Exec format error: program headers outside the file"),
+    ("e_phentsize 32", "lib", lambda e, d: put(d, "<H", 54, 32), 2,
+     "Error loading shared library {path}: Exec format error: bad program header size"),
+    ("RELATIVE relocation with symbol 0xffffff", "lib", lambda e, d: put(d, "<I", rela_entry(e, 1027) + 12, 0xFFFFFF), 2,
+     "Error relocating {path}: symbol index 16777215 out of range"),
+    ("relocation outside every segment", "lib", lambda e, d: put(d, "<Q", rela_entry(e, 1027), 0x40000000), 2,
+     "Error relocating {path}: relocation target 0x40000000 outside the writable segments"),
+    ("relocation into the text segment", "lib", lambda e, d: put(d, "<Q", rela_entry(e, 1027), 0x100), 2,
+     "Error relocating {path}: relocation target 0x100 outside the writable segments"),
+    ("PT_TLS outside every PT_LOAD", "lib", lambda e, d: put(d, "<Q", phdr_of(e, PT_TLS) + 16, 1 << 40), 2,
+     "Error loading shared library {path}: Exec format error: TLS image outside the loadable segments"),
+    ("PT_TLS file size above memory size", "lib", lambda e, d: put(d, "<Q", phdr_of(e, PT_TLS) + 32, 0x1000), 2,
+     "Error loading shared library {path}: Exec format error: TLS file size above its memory size"),
+    ("no PT_TLS", "lib", lambda e, d: put(d, "<I", phdr_of(e, PT_TLS), 0), 2,
+     "Error relocating {path}: mut_tls: TLS relocation against a module without thread-local storage"),
+    ("PT_GNU_RELRO of absurd size", "lib", lambda e, d: put(d, "<Q", phdr_of(e, PT_GNU_RELRO) + 40, 1 << 40), 2,
+     "Error loading shared library {path}: Exec format error: RELRO range outside the loadable segments"),
+    ("DT_NEEDED outside the string table", "lib", needed_outside, 2,
+     "Error loading shared library {path}: Exec format error: name outside the string table"),
+    ("program: PT_GNU_RELRO of absurd size, direct", "direct",
+     lambda e, d: put(d, "<Q", phdr_of(e, PT_GNU_RELRO) + 40, 1 << 40), 1,
+     "{interp}: {path}: Not a valid dynamic program"),
+    ("program: PT_GNU_RELRO of absurd size, kernel-mapped", "kernel",
+     lambda e, d: put(d, "<Q", phdr_of(e, PT_GNU_RELRO) + 40, 1 << 30), 127,
+     "{interp}: {path}: Not a valid dynamic program"),
+    ("program: PT_TLS outside every PT_LOAD, kernel-mapped", "kernel",
+     lambda e, d: put(d, "<Q", phdr_of(e, PT_TLS) + 16, 1 << 40), 127,
+     "{interp}: {path}: Not a valid dynamic program"),
+    ("program: relocation outside every segment", "direct", lambda e, d: put(d, "<Q", rela_entry(e, 1027), 0x40000000), 127,
+     "Error relocating {path}: relocation target 0x40000000 outside the writable segments"),
+    ("program: machine x86-64", "direct", lambda e, d: put(d, "<H", 18, 62), 1,
+     "{interp}: {path}: Not a valid dynamic program"),
+]
+
+
+def run_table(args):
+    runner = [] if os.uname().machine == "aarch64" else ["qemu-aarch64"]
+    work = tempfile.mkdtemp(prefix="table.", dir=args.dir)
+    lib = Elf(open(os.path.join(args.dir, "libmut.so"), "rb").read())
+    prog = Elf(open(os.path.join(args.dir, "mut_prog"), "rb").read())
+    failures = 0
+    for i, (name, kind, change, status, message) in enumerate(TABLE):
+        base = lib if kind in ("lib",) else prog
+        d = bytearray(base.data)
+        if change == "truncate":
+            end = [p for p in base.phdrs if p[0] == PT_LOAD][-1]
+            d = d[:end[2] + end[5] // 2]
+        elif change:
+            change(base, d)
+        path = os.path.join(work, f"case{i}" + (".so" if kind in ("lib", "pie") else ""))
+        with open(path, "wb") as f:
+            f.write(d)
+        os.chmod(path, 0o755)
+        if kind in ("lib", "pie"):
+            command = runner + [args.interp, os.path.join(args.dir, "mut_host"), path]
+        elif kind == "direct":
+            command = runner + command_for("prog", args.interp, args.dir, path)
+        else:
+            command = runner + [path]
+        r = subprocess.run(command, capture_output=True, text=True, timeout=60, cwd=work, preexec_fn=no_core_files,
+                           env=dict(os.environ, LD_LIBRARY_PATH=args.dir) if runner == [] else None)
+        text = r.stdout.strip() if kind in ("lib", "pie") else r.stderr.strip()
+        if kind in ("lib", "pie"):
+            text = text[len("refused: "):] if text.startswith("refused: ") else text
+        want = message.format(path=path, interp=args.interp)
+        good = r.returncode == status and text == want
+        failures += not good
+        print(f"{'ok  ' if good else 'FAIL'} {name}: {r.returncode} {text}")
+        if not good:
+            print(f"     expected: {status} {want}")
+        os.unlink(path)
+    os.rmdir(work)
+    return 1 if failures else 0
+
+
 def write_list(args):
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, "cases.list"), "w") as listing:
@@ -410,7 +609,7 @@ def write_list(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["run", "list"])
+    parser.add_argument("mode", choices=["run", "list", "table"])
     parser.add_argument("--interp", required=True)
     parser.add_argument("--dir", required=True)
     parser.add_argument("--out")
@@ -421,8 +620,9 @@ def main():
     parser.add_argument("--timeout", type=float, default=10)
     parser.add_argument("--table")
     parser.add_argument("--show", type=int, default=0)
+    parser.add_argument("--only", help="KIND:INDEX, one case alone (its mutant is kept in DIR)")
     args = parser.parse_args()
-    return run(args) if args.mode == "run" else write_list(args)
+    return {"run": run, "list": write_list, "table": run_table}[args.mode](args)
 
 
 if __name__ == "__main__":
