@@ -2,13 +2,14 @@
 """mutate_elf.py: the loader against malformed objects.
 
   mutate_elf.py run --interp LIBC --dir DIR [--libs N] [--progs N] [--seed S] [--jobs J]
-                    [--timeout SECONDS] [--table FILE] [--show N]
-  mutate_elf.py list --dir DIR --out OUTDIR [--libs N] [--progs N] [--seed S]
+                    [--timeout SECONDS] [--table FILE] [--show N] [--only KIND:INDEX]
+  mutate_elf.py table --interp LIBC --dir DIR
+  mutate_elf.py vm --interp LIBC --dir DIR --vm KEST_VM --sysroot SYSROOT [--libs N] [--progs N]
 
-DIR holds the valid objects built by mutate.sh: libmut.so (the library that is corrupted, with its
-dependency libmutdep.so, which needs it in turn), libmutguard.so, mut_host (dlopens its argument)
-and mut_prog (the program that is corrupted). Each mutant comes from a fixed seed and its index,
-so a run is reproducible and a failing case can be run alone.
+DIR holds the valid objects built by mut_build.sh: libmut.so (the library that is corrupted, with
+its dependency libmutdep.so, which needs it in turn), libmutguard.so, mut_host (dlopens its
+argument) and mut_prog (the program that is corrupted). Each mutant comes from a fixed seed and its
+index, so a run is reproducible and a failing case can be run alone (--only).
 
 A library mutant is loaded by mut_host with dlopen; a program mutant is run by the library used as
 a command, with libmutguard.so preloaded. Each case runs in its own process with a time limit
@@ -16,20 +17,22 @@ a command, with libmutguard.so preloaded. Each case runs in its own process with
 
 Outcomes:
   ok          loads and gives the original result
-  refused     a clean failure: dlopen returned null with a message naming the object, or the
-              start ended with status 1 or 127 and a message on standard error
+  refused     a clean failure: dlopen returned null with a loader message, or the start ended
+              with status 1 or 127 and a message on standard error
   differs     loads and runs, with another result (corrupted data, or a symbol lost)
   code        a fault or hang in the object's own code or through a corrupted code or data pointer
-              of it, after the loader had finished, or in a constructor (out of reach of any
-              validation); also a crash before the program's constructors when the mutation hit
-              its code or entry point
+              of it, after the loader had finished, or in a constructor: out of reach of any
+              validation. A program that crashes before its constructors (where the guard is not
+              yet there) is placed by where it stopped, found with the emulator's debugger stub.
   LOADER      a fault or hang while the loader was working (the test fails)
 
 "run" prints a table of outcomes by category and exits 1 when any case is LOADER or when an
-original object does not load and run. "list" writes the mutants into OUTDIR together with a
-list of commands (for the VM runner) and the category of each.
+original object does not load and run. "table" runs the specific cases of TABLE and compares
+their messages. "vm" runs the specific cases and a sample of mutants on a real kernel in one boot
+of the VM runner (tools/vm), with the same checks.
 """
 import argparse
+import base64
 import concurrent.futures
 import os
 import random
@@ -408,19 +411,49 @@ def command_for(kind, interp, directory, path):
     return [interp, "--preload", os.path.join(directory, "libmutguard.so"), "--library-path", directory, path]
 
 
-def run(args):
-    runner = [] if os.uname().machine == "aarch64" else ["qemu-aarch64"]
-    work = tempfile.mkdtemp(prefix="mutants.", dir=args.dir)
-    results = []
-    # Where the C library lies when it runs the programs (the emulator places it the same way
-    # every time): the guard of a valid run reports it.
-    libc_range = None
+def print_table(table, outcomes, file):
+    lines = [f"{'object':6} {'category':14} " + " ".join(f"{o:>8}" for o in outcomes)]
+    totals = dict.fromkeys(outcomes, 0)
+    for (kind, category) in sorted(table):
+        row = table[(kind, category)]
+        lines.append(f"{kind:6} {category:14} " + " ".join(f"{row[o]:8}" for o in outcomes))
+        for o in outcomes:
+            totals[o] += row[o]
+    lines.append(f"{'all':6} {'':14} " + " ".join(f"{totals[o]:8}" for o in outcomes))
+    text = "\n".join(lines)
+    print(text)
+    if file:
+        with open(file, "w") as f:
+            f.write(text + "\n")
+
+
+libc_range = None
+
+
+def find_libc_range(runner, args):
+    """Where the C library lies when it runs the programs (the emulator places it the same way
+    every time): the guard of a valid run reports it."""
+    global libc_range
     env = dict(os.environ, MUT_GUARD_SHOW_LIBC="1")
     shown = subprocess.run(runner + command_for("prog", args.interp, args.dir, os.path.join(args.dir, "mut_prog")),
                            capture_output=True, text=True, env=env)
     m = re.search(r"@guard libc=([0-9a-fx]+)-([0-9a-fx]+)", shown.stderr)
     if m:
         libc_range = (int(m.group(1), 16), int(m.group(2), 16))
+
+
+def emulator_locate(command):
+    pc = fault_pc(command, 20000 + random.randrange(20000))
+    if pc is None or libc_range is None:
+        return None
+    return "libc" if libc_range[0] <= pc < libc_range[1] else "outside"
+
+
+def run(args):
+    runner = [] if os.uname().machine == "aarch64" else ["qemu-aarch64"]
+    work = tempfile.mkdtemp(prefix="mutants.", dir=args.dir)
+    results = []
+    find_libc_range(runner, args)
 
     def one(case):
         index, kind, category, code, data = case
@@ -430,14 +463,7 @@ def run(args):
         os.chmod(path, 0o755)
         status, out, err, timed_out = run_case(runner + command_for(kind, args.interp, args.dir, path), args.timeout, work)
         command = runner + command_for(kind, args.interp, args.dir, path)
-
-        def locate():
-            pc = fault_pc(command, 20000 + (os.getpid() * 7 + index * 13 + (kind == "prog")) % 20000)
-            if pc is None or libc_range is None:
-                return None
-            return "libc" if libc_range[0] <= pc < libc_range[1] else "outside"
-
-        outcome = classify(kind, status, out, err, code, timed_out, path, locate)
+        outcome = classify(kind, status, out, err, code, timed_out, path, lambda: emulator_locate(command))
         if not args.only:
             os.unlink(path)
         detail = f"status={status}{' timeout' if timed_out else ''} out={out.strip()[:200]!r} err={err.strip()[:300]!r}"
@@ -457,21 +483,8 @@ def run(args):
     outcomes = ["ok", "refused", "differs", "code", "LOADER"]
     table = {}
     for _, kind, category, outcome, _ in results:
-        row = table.setdefault((kind, category), dict.fromkeys(outcomes, 0))
-        row[outcome] += 1
-    lines = [f"{'object':6} {'category':14} " + " ".join(f"{o:>8}" for o in outcomes)]
-    totals = dict.fromkeys(outcomes, 0)
-    for (kind, category) in sorted(table):
-        row = table[(kind, category)]
-        lines.append(f"{kind:6} {category:14} " + " ".join(f"{row[o]:8}" for o in outcomes))
-        for o in outcomes:
-            totals[o] += row[o]
-    lines.append(f"{'all':6} {'':14} " + " ".join(f"{totals[o]:8}" for o in outcomes))
-    text = "\n".join(lines)
-    print(text)
-    if args.table:
-        with open(args.table, "w") as f:
-            f.write(text + "\n")
+        table.setdefault((kind, category), dict.fromkeys(outcomes, 0))[outcome] += 1
+    print_table(table, outcomes, args.table)
 
     failed = False
     shown = 0
@@ -555,14 +568,13 @@ TABLE = [
 ]
 
 
-def run_table(args):
-    runner = [] if os.uname().machine == "aarch64" else ["qemu-aarch64"]
-    work = tempfile.mkdtemp(prefix="table.", dir=args.dir)
+def table_cases(args, work, runner):
+    """The specific cases written into work: (name, command, status, message, reads stdout)."""
     lib = Elf(open(os.path.join(args.dir, "libmut.so"), "rb").read())
     prog = Elf(open(os.path.join(args.dir, "mut_prog"), "rb").read())
-    failures = 0
+    out = []
     for i, (name, kind, change, status, message) in enumerate(TABLE):
-        base = lib if kind in ("lib",) else prog
+        base = lib if kind == "lib" else prog
         d = bytearray(base.data)
         if change == "truncate":
             end = [p for p in base.phdrs if p[0] == PT_LOAD][-1]
@@ -579,37 +591,108 @@ def run_table(args):
             command = runner + command_for("prog", args.interp, args.dir, path)
         else:
             command = runner + [path]
-        r = subprocess.run(command, capture_output=True, text=True, timeout=60, cwd=work, preexec_fn=no_core_files,
-                           env=dict(os.environ, LD_LIBRARY_PATH=args.dir) if runner == [] else None)
-        text = r.stdout.strip() if kind in ("lib", "pie") else r.stderr.strip()
-        if kind in ("lib", "pie"):
-            text = text[len("refused: "):] if text.startswith("refused: ") else text
-        want = message.format(path=path, interp=args.interp)
-        good = r.returncode == status and text == want
-        failures += not good
-        print(f"{'ok  ' if good else 'FAIL'} {name}: {r.returncode} {text}")
-        if not good:
-            print(f"     expected: {status} {want}")
-        os.unlink(path)
+        out.append((name, command, status, message.format(path=path, interp=args.interp), kind in ("lib", "pie")))
+    return out
+
+
+def check_table_case(name, status, want_status, out, err, want, library):
+    text = out.strip() if library else err.strip()
+    if library and text.startswith("refused: "):
+        text = text[len("refused: "):]
+    good = status == want_status and text == want
+    print(f"{'ok  ' if good else 'FAIL'} {name}: {status} {text}")
+    if not good:
+        print(f"     expected: {want_status} {want}")
+    return good
+
+
+def run_table(args):
+    runner = [] if os.uname().machine == "aarch64" else ["qemu-aarch64"]
+    work = tempfile.mkdtemp(prefix="table.", dir=args.dir)
+    failures = 0
+    for name, command, status, want, library in table_cases(args, work, runner):
+        r = subprocess.run(command, capture_output=True, text=True, timeout=60, cwd=work, preexec_fn=no_core_files)
+        failures += not check_table_case(name, r.returncode, status, r.stdout, r.stderr, want, library)
+    for f in os.listdir(work):
+        os.unlink(os.path.join(work, f))
     os.rmdir(work)
     return 1 if failures else 0
 
 
-def write_list(args):
-    os.makedirs(args.out, exist_ok=True)
-    with open(os.path.join(args.out, "cases.list"), "w") as listing:
-        for index, kind, category, code, data in cases(args):
-            path = os.path.join(args.out, f"{kind}{index}" + (".so" if kind == "lib" else ""))
-            with open(path, "wb") as f:
-                f.write(data)
-            os.chmod(path, 0o755)
-            command = command_for(kind, args.interp, args.dir, path)
-            listing.write("\t".join([f"{kind}{index}", kind, category, "1" if code else "0", path] + command) + "\n")
+def run_vm(args):
+    """A sample of the mutants and the specific cases on a real kernel, in one boot of the VM runner."""
+    work = os.path.join(args.dir, "vm")
+    results = os.path.join(args.dir, "vm-results")
+    os.makedirs(work)
+    os.makedirs(results)
+    find_libc_range([] if os.uname().machine == "aarch64" else ["qemu-aarch64"], args)
+    entries = []  # (name, command, check)
+    for name, command, status, want, library in table_cases(args, work, []):
+        entries.append((name, command, ("table", status, want, library)))
+    for index, kind, category, code, data in cases(args):
+        path = os.path.join(work, f"{kind}{index}" + (".so" if kind == "lib" else ""))
+        with open(path, "wb") as f:
+            f.write(data)
+        os.chmod(path, 0o755)
+        entries.append((f"{kind}{index}", command_for(kind, args.interp, args.dir, path),
+                        ("mutant", index, kind, category, code, path)))
+    with open(os.path.join(args.dir, "vm.list"), "w") as f:
+        for name, command, _ in entries:
+            f.write("\t".join([name.replace(" ", "_")] + command) + "\n")
+    env = dict(os.environ, KEST_VM_FILES=args.dir)
+    r = subprocess.run([args.vm, "--sysroot", args.sysroot, "--timeout", "30", "batch", "--list",
+                        os.path.join(args.dir, "vm.list"), "--results", results], env=env, capture_output=True, text=True)
+    if r.returncode != 0:
+        print(r.stdout + r.stderr)
+        print("FAIL: the VM did not run the batch")
+        return 1
+
+    def decoded(name):
+        try:
+            return base64.b64decode(open(name).read()).decode(errors="replace")
+        except FileNotFoundError:
+            return ""
+
+    failed = False
+    outcomes = ["ok", "refused", "differs", "code", "LOADER"]
+    table = {}
+    for i, (name, command, check) in enumerate(entries):
+        try:
+            how, value = open(os.path.join(results, f"{i}.status")).read().split()[:2]
+        except FileNotFoundError:
+            print(f"FAIL: {name}: no result")
+            failed = True
+            continue
+        out, err = decoded(os.path.join(results, f"{i}.out64")), decoded(os.path.join(results, f"{i}.err64"))
+        status = int(value) if how == "exit" else -int(value) if how == "signal" else -9
+        if check[0] == "table":
+            failed |= not check_table_case(name + " (VM)", status, check[1], out, err, check[2], check[3])
+            continue
+        _, index, kind, category, code, path = check
+        timed_out = how == "timeout"
+
+        def locate():
+            # Where a program crashed before its constructors: as under the emulator.
+            runner = [] if os.uname().machine == "aarch64" else ["qemu-aarch64"]
+            emulated = runner + command_for(kind, args.interp, args.dir, path)
+            status2, out2, err2, t2 = run_case(emulated, args.timeout, work)
+            return "outside" if classify(kind, status2, out2, err2, code, t2, path,
+                                         lambda: emulator_locate(emulated)) == "code" else None
+
+        outcome = classify(kind, status, out, err, code, timed_out, path, locate)
+        table.setdefault((kind, category), dict.fromkeys(outcomes, 0))[outcome] += 1
+        if outcome == "LOADER" or (category == "original" and outcome != "ok"):
+            failed = True
+            print(f"FAIL: {name} ({category}) on the VM: {outcome}: {how} {value} out={out.strip()[:200]!r} err={err.strip()[:300]!r}")
+    print_table(table, outcomes, None)
+    return 1 if failed else 0
 
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("mode", choices=["run", "list", "table"])
+    parser.add_argument("mode", choices=["run", "table", "vm"])
+    parser.add_argument("--vm", help="the VM runner (vm mode)")
+    parser.add_argument("--sysroot", help="the sysroot for the VM (vm mode)")
     parser.add_argument("--interp", required=True)
     parser.add_argument("--dir", required=True)
     parser.add_argument("--out")
@@ -622,7 +705,7 @@ def main():
     parser.add_argument("--show", type=int, default=0)
     parser.add_argument("--only", help="KIND:INDEX, one case alone (its mutant is kept in DIR)")
     args = parser.parse_args()
-    return {"run": run, "list": write_list, "table": run_table}[args.mode](args)
+    return {"run": run, "table": run_table, "vm": run_vm}[args.mode](args)
 
 
 if __name__ == "__main__":
