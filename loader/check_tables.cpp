@@ -10,19 +10,6 @@ namespace kest {
 
 namespace {
 
-// The dynamic tags read here, beyond those of the table kept by tag.
-constexpr i64 dt_soname_tag = elf::dt_soname;
-
-struct dynamic_reading {
-  dynamic_values values;
-  bool textrel;
-  u64 flags_1;
-  u64 gnu_hash;
-  u64 versym;
-  bool have_gnu_hash;
-  bool have_versym;
-};
-
 bool multiply_fits(u64 a, u64 b, u64 *out) { return !__builtin_mul_overflow(a, b, out); }
 
 // Whether the table of `count` entries of `width` bytes at the link-time address lies inside a
@@ -49,8 +36,9 @@ const char *check_sysv_hash(const loaded_module *m, u64 address, usize *symbols)
 // The GNU table: bucket count, first hashed index, Bloom word count, Bloom shift, the Bloom words,
 // the buckets, then one chain value per symbol from the first hashed one on. Every bucket is 0 or
 // a hashed index; the chain of the highest bucket ends (bit 0 set) inside the table, which bounds
-// every other chain too. *symbols is the number of symbols it covers.
-const char *check_gnu_hash(const loaded_module *m, u64 address, usize *symbols, usize *hashed) {
+// every other chain too. *symbols is the number of symbols it covers (at least the first hashed
+// index), *hashed the number counted from its chains (0 when every bucket is empty).
+const char *check_gnu_hash(const loaded_module *m, u64 address, usize *symbols, usize *hashed, usize *first_hashed) {
   if (!table_inside(m, address, 4, 4)) return "GNU hash table outside the loadable segments";
   const u32 *t = words_at(m, address);
   u32 buckets = t[0], first = t[1], bloom_words = t[2], shift = t[3];
@@ -58,23 +46,29 @@ const char *check_gnu_hash(const loaded_module *m, u64 address, usize *symbols, 
   u64 header_words = 4 + 2 * (u64)bloom_words;
   if (!table_inside(m, address, header_words + buckets, 4)) return "GNU hash table outside the loadable segments";
   const u32 *bucket = t + header_words;
-  u32 last = 0;
+  u32 last = 0, low = ~0u;
   for (u32 b = 0; b < buckets; ++b) {
-    if (bucket[b] && bucket[b] < first) return "malformed GNU hash table";
-    if (bucket[b] > last) last = bucket[b];
+    u32 v = bucket[b];
+    if (v && v < low) low = v;
+    if (v > last) last = v;
   }
-  *symbols = first;
+  *symbols = *first_hashed = first;
   *hashed = 0;
   if (last == 0) return nullptr;
+  if (low < first) return "malformed GNU hash table";
+  // The chain values from the highest bucket on, as far as the segment holding them goes.
   u64 chain = address + 4 * (header_words + buckets);
-  for (u64 i = last;; ++i) {
-    u64 at = chain + 4 * (i - first);
-    if (i >= 0xffffffffu || !inside_segments(m, at, 4)) return "GNU hash chain outside the table";
-    if (*words_at(m, at) & 1) {
-      *symbols = *hashed = i + 1;
+  u64 at = chain + 4 * ((u64)last - first), room = 0;
+  for (usize i = 0; i < m->segment_count; ++i)
+    if ((m->readable_mask >> i & 1) && at >= m->segment_begin[i] && at < m->segment_end[i])
+      room = (m->segment_end[i] - at) / 4;
+  const u32 *value = words_at(m, at);
+  for (u64 k = 0; k < room; ++k)
+    if (value[k] & 1) {
+      *symbols = *hashed = last + k + 1;
       return nullptr;
     }
-  }
+  return "GNU hash chain outside the table";
 }
 
 }  // namespace
@@ -94,78 +88,79 @@ const char *check_dynamic_tables(loaded_module *m) {
     if ((m->readable_mask >> i & 1) && dynamic >= m->segment_begin[i] && dynamic < m->segment_end[i])
       room = m->segment_end[i] - dynamic;
   const elf::dynamic_entry *d = m->dynamic_section;
-  usize entries = room / sizeof(elf::dynamic_entry), n = 0;
-  dynamic_reading r{};
-  u64 present = 0;
+  const usize entries = room / sizeof(elf::dynamic_entry);
+  constexpr u64 name_tags = 1ull << elf::dt_needed | 1ull << elf::dt_soname | 1ull << elf::dt_rpath |
+                            1ull << elf::dt_runpath;
+  dynamic_values v;  // a value is read only for a tag that is present
+  u64 present = 0, flags_1 = 0, gnu_hash = 0, versym = 0, names_end = 0;
+  bool have_gnu_hash = false, have_versym = false;
+  usize n = 0;
   for (; n < entries && d[n].d_tag != elf::dt_null; ++n) {
     i64 tag = d[n].d_tag;
     u64 value = d[n].d_val;
     if ((u64)tag < elf::dt_table_size) {
-      r.values.value[tag] = value;
+      v.value[tag] = value;
       present |= 1ull << tag;
+      if ((name_tags >> tag & 1) && value >= names_end) names_end = value + 1;
     } else if (tag == elf::dt_gnu_hash) {
-      r.gnu_hash = value, r.have_gnu_hash = true;
+      gnu_hash = value, have_gnu_hash = true;
     } else if (tag == elf::dt_versym) {
-      r.versym = value, r.have_versym = true;
+      versym = value, have_versym = true;
     } else if (tag == elf::dt_flags_1) {
-      r.flags_1 = value;
+      flags_1 = value;
     }
   }
   if (n == entries) return "dynamic section without end";
-  r.values.present = present;
-  const dynamic_values &v = r.values;
+  v.present = present;
 
-  if (m != &program_module && (r.flags_1 & elf::df_1_pie)) return "not a shared library (a position-independent executable)";
+  if (m != &program_module && (flags_1 & elf::df_1_pie)) return "not a shared library (a position-independent executable)";
 
   // Strings: every name the loader reads is an offset below the size, and the table ends in a
   // terminator, so each of them ends inside it.
   usize strings = 0;
+  const char *string_table = nullptr;
   if (v.has(elf::dt_strtab)) {
     strings = v.get(elf::dt_strsz);
     if (!strings || !inside_segments(m, v.get(elf::dt_strtab), strings)) return "string table outside the loadable segments";
-    if (((const char *)(m->load_bias + v.get(elf::dt_strtab)))[strings - 1] != 0) return "string table not terminated";
+    string_table = (const char *)(m->load_bias + v.get(elf::dt_strtab));
+    if (string_table[strings - 1] != 0) return "string table not terminated";
   }
-  for (usize i = 0; i < n; ++i) {
-    i64 tag = d[i].d_tag;
-    if ((tag == elf::dt_needed || tag == elf::dt_rpath || tag == elf::dt_runpath || tag == dt_soname_tag) &&
-        d[i].d_val >= strings)
-      return "name outside the string table";
-  }
+  if (names_end > strings) return "name outside the string table";
 
   // Symbols: as many as the hash tables cover.
-  usize symbols = 0, hashed = 0;
+  usize symbols = 0, hashed = 0, first_hashed = 1;
   if (v.has(elf::dt_hash))
     if (const char *wrong = check_sysv_hash(m, v.get(elf::dt_hash), &symbols)) return wrong;
   hashed = symbols;
-  if (r.have_gnu_hash) {
-    usize gnu_symbols, gnu_hashed;
-    if (const char *wrong = check_gnu_hash(m, r.gnu_hash, &gnu_symbols, &gnu_hashed)) return wrong;
+  if (have_gnu_hash) {
+    usize gnu_symbols, gnu_hashed, gnu_first;
+    if (const char *wrong = check_gnu_hash(m, gnu_hash, &gnu_symbols, &gnu_hashed, &gnu_first)) return wrong;
     if (gnu_symbols > symbols) symbols = gnu_symbols;
-    if (!v.has(elf::dt_hash)) hashed = gnu_hashed;
+    if (!v.has(elf::dt_hash)) hashed = gnu_hashed, first_hashed = gnu_first;
   }
   if (v.has(elf::dt_syment) && v.get(elf::dt_syment) != sizeof(elf::symbol)) return "bad symbol entry size";
   if (symbols) {
     if (!v.has(elf::dt_symtab) || !table_inside(m, v.get(elf::dt_symtab), symbols, sizeof(elf::symbol)))
       return "symbol table outside the loadable segments";
-    if (r.have_versym && !table_inside(m, r.versym, symbols, 2)) return "version table outside the loadable segments";
+    if (have_versym && !table_inside(m, versym, symbols, 2)) return "version table outside the loadable segments";
+    // Lookups compare the names of the symbols the hash tables lead to: those must be strings.
+    const elf::symbol *table = (const elf::symbol *)(m->load_bias + v.get(elf::dt_symtab));
+    for (usize i = first_hashed; i < symbols; ++i)
+      if (table[i].st_name >= strings) return "symbol name outside the string table";
   }
 
-  // Relocation tables and the constructor and finaliser arrays.
-  struct table {
-    i64 address, size;
-    const char *what;
-  };
-  constexpr const char *relocations = "relocation table outside the loadable segments";
-  constexpr const char *arrays = "constructor or finaliser table outside the loadable segments";
-  constexpr table tables[] = {{elf::dt_rela, elf::dt_relasz, relocations},
-                              {elf::dt_rel, elf::dt_relsz, relocations},
-                              {elf::dt_jmprel, elf::dt_pltrelsz, relocations},
-                              {elf::dt_relr, elf::dt_relrsz, relocations},
-                              {elf::dt_init_array, elf::dt_init_arraysz, arrays},
-                              {elf::dt_fini_array, elf::dt_fini_arraysz, arrays},
-                              {elf::dt_preinit_array, elf::dt_preinit_arraysz, arrays}};
-  for (const table &t : tables)
-    if (v.has(t.address) && !inside_segments(m, v.get(t.address), v.get(t.size))) return t.what;
+  // Relocation tables, then the constructor and finaliser arrays.
+  constexpr i64 tables[][2] = {{elf::dt_rela, elf::dt_relasz},
+                               {elf::dt_rel, elf::dt_relsz},
+                               {elf::dt_jmprel, elf::dt_pltrelsz},
+                               {elf::dt_relr, elf::dt_relrsz},
+                               {elf::dt_init_array, elf::dt_init_arraysz},
+                               {elf::dt_fini_array, elf::dt_fini_arraysz},
+                               {elf::dt_preinit_array, elf::dt_preinit_arraysz}};
+  for (usize i = 0; i < sizeof tables / sizeof tables[0]; ++i)
+    if (v.has(tables[i][0]) && !inside_segments(m, v.get(tables[i][0]), v.get(tables[i][1])))
+      return i < 4 ? "relocation table outside the loadable segments"
+                   : "constructor or finaliser table outside the loadable segments";
   if ((v.has(elf::dt_relaent) && v.get(elf::dt_relaent) != 24) || (v.has(elf::dt_relent) && v.get(elf::dt_relent) != 16))
     return "bad relocation entry size";
   if (v.has(elf::dt_jmprel) && v.get(elf::dt_pltrel) != (u64)elf::dt_rela && v.get(elf::dt_pltrel) != (u64)elf::dt_rel)
@@ -173,15 +168,45 @@ const char *check_dynamic_tables(loaded_module *m) {
 
   // Relocations write into the writable segments, or anywhere in a module with text relocations.
   if (v.has(elf::dt_textrel)) m->writable_mask = (u8)((1u << m->segment_count) - 1);
-  m->single_writable = __builtin_popcount(m->writable_mask) == 1;
-  if (m->single_writable) {
+  m->writable_begin = m->writable_limit = 0;
+  if (__builtin_popcount(m->writable_mask) == 1) {
     usize i = (usize)__builtin_ctz(m->writable_mask);
+    u64 span = m->segment_end[i] - m->segment_begin[i];
     m->writable_begin = m->segment_begin[i];
-    m->writable_span = m->segment_end[i] - m->segment_begin[i];
+    // The quick test admits 16 bytes (a TLS descriptor); the last few words of the segment take
+    // the exact check.
+    m->writable_limit = span >= 16 ? span - 15 : 0;
   }
   m->string_size = strings;
   m->symbol_limit = symbols;
   m->hashed_symbols = hashed;
+  // In the order they are applied: DT_JMPREL, DT_REL, DT_RELA, DT_RELR.
+  constexpr usize order[4] = {2, 1, 0, 3};
+  for (usize i = 0; i < 4; ++i) {
+    const i64 *t = tables[order[i]];
+    m->relocation_table[i][0] = v.get(t[0]);
+    m->relocation_table[i][1] = v.has(t[0]) ? v.get(t[1]) : 0;
+  }
+  m->plt_stride = v.get(elf::dt_pltrel) == (u64)elf::dt_rela ? 3 : 2;
+
+  // What read_dynamic_section would take from the array, from the values read here.
+  uptr bias = m->load_bias;
+  if (v.has(elf::dt_symtab)) m->symbol_table = (const elf::symbol *)(bias + v.get(elf::dt_symtab));
+  m->string_table = string_table;
+  if (v.has(elf::dt_hash)) m->sysv_hash_table = (const u32 *)(bias + v.get(elf::dt_hash));
+  if (have_gnu_hash) m->gnu_hash_table = (const u32 *)(bias + gnu_hash);
+  if (have_versym) m->version_table = (const u16 *)(bias + versym);
+  if (v.has(elf::dt_init_array)) m->init_array = bias + v.get(elf::dt_init_array);
+  m->init_count = v.get(elf::dt_init_arraysz) / 8;
+  if (v.has(elf::dt_fini_array)) m->fini_array = bias + v.get(elf::dt_fini_array);
+  m->fini_count = v.get(elf::dt_fini_arraysz) / 8;
+  m->has_finalizers = v.has(elf::dt_fini_array) || v.has(elf::dt_fini);
+  if (v.has(elf::dt_preinit_array)) m->preinit_array = bias + v.get(elf::dt_preinit_array);
+  m->preinit_count = v.get(elf::dt_preinit_arraysz) / 8;
+  if (v.has(elf::dt_runpath))
+    m->search_path_raw = string_table + v.get(elf::dt_runpath);
+  else if (v.has(elf::dt_rpath))
+    m->search_path_raw = string_table + v.get(elf::dt_rpath);
   m->checked = 1;
   return nullptr;
 }

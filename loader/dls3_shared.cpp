@@ -210,6 +210,15 @@ void adopt_program(const start_aux &aux, char **argv, invocation *inv) {
   inv->entry = aux.get(elf::at_entry);
 }
 
+// Whether the pages RELRO protection changes all belong to one of the module's segments.
+bool relro_pages_inside(const loaded_module &m) {
+  usize pg = libc_globals.page_bytes;
+  for (usize i = 0; i < m.segment_count; ++i)
+    if (m.relro_begin >= align_down(m.segment_begin[i], pg) && m.relro_limit <= align_up(m.segment_end[i], pg))
+      return true;
+  return false;
+}
+
 // The kernel checked what it mapped, not the tables the loader reads: a program whose tables are
 // malformed cannot be started.
 void check_adopted_program() {
@@ -219,11 +228,8 @@ void check_adopted_program() {
     wrong = "no dynamic section";
   else if (p.tls.block_size || p.tls.init_size)
     wrong = tls_segment_fault(&p, (uptr)p.tls.init_image - (p.tls.init_image ? p.load_bias : 0));
-  for (int i = 0; i < p.header_count && !wrong; ++i) {
-    const elf::program_header &ph = header_at(p.program_headers, p.header_entry_size, (usize)i);
-    if (ph.p_type == elf::pt_gnu_relro && ph.p_memsz && !inside_segments(&p, ph.p_vaddr, ph.p_memsz))
-      wrong = "RELRO range outside the loadable segments";
-  }
+  if (!wrong && p.relro_limit > p.relro_begin && !relro_pages_inside(p))
+    wrong = "RELRO range outside the loadable segments";
   if (!wrong) wrong = check_dynamic_tables(&p);
   if (!wrong) return;
   loader_state.refusal = wrong;

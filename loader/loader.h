@@ -78,21 +78,25 @@ struct loaded_module {
   bool has_finalizers;
   // What the checks of a mapped module established (link-time addresses): the extents of its
   // PT_LOAD segments, which of them may be read (tables are read only there) and which
-  // relocations may write (every one with DT_TEXTREL), the
-  // writable one alone when there is just one, the size of its string table and the number of
-  // its symbols. `checked` is 0 for the library itself and the vDSO, whose tables are trusted.
+  // relocations may write (every one with DT_TEXTREL), the size of its string table and the
+  // number of its symbols. `checked` is 0 for the library itself and the vDSO, whose tables are trusted.
   u64 segment_begin[max_load_segments];
   u64 segment_end[max_load_segments];
   u8 segment_count;
   u8 writable_mask;
   u8 readable_mask;
   u8 checked;
-  u8 single_writable;
+  // An 8-byte target at offset o is inside the one writable segment when o - writable_begin <
+  // writable_limit (0 when there is not exactly one: every target then takes the exact check).
   u64 writable_begin;
-  u64 writable_span;
+  u64 writable_limit;
   usize string_size;
   usize symbol_limit;    // relocations name symbols below this index
   usize hashed_symbols;  // what the hash tables cover (0 without one)
+  // The relocation tables (link-time address and size; size 0 when absent) as the checks found
+  // them: DT_JMPREL with its entry form, DT_REL, DT_RELA, DT_RELR.
+  u64 relocation_table[4][2];
+  u8 plt_stride;
   // Trailing storage of records made by load_module: the path text, then the spare areas.
 };
 
@@ -253,7 +257,8 @@ int expand_origin(loaded_module *m, char *buffer, usize size);
 void *map_module(int fd, loaded_module *record);
 void *map_object(int fd, const object_start &start, loaded_module *record);
 // Checks the dynamic array and every table it names against the module's segments (which
-// map_object or adopt_kernel_mapping recorded); the reason it is refused, or null.
+// map_object or adopt_kernel_mapping recorded); the reason it is refused, or null. A module that
+// passes has its tables read as read_dynamic_section reads them.
 const char *check_dynamic_tables(loaded_module *record);
 // The fault of a PT_TLS whose image is at the link-time address (sizes from the module's tls), or null.
 const char *tls_segment_fault(const loaded_module *m, u64 image);

@@ -324,6 +324,7 @@ void adopt_kernel_mapping(loaded_module *m) {
 }
 
 void read_dynamic_section(loaded_module *m) {
+  if (m->checked) return;  // check_dynamic_tables has read it
   uptr bias = m->load_bias;
   const char *rpath = nullptr, *runpath = nullptr;
   u64 rpath_offset = 0, runpath_offset = 0;

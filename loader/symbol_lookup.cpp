@@ -34,10 +34,10 @@ inline __attribute__((always_inline)) bool bloom_may_contain(const u32 *table, u
   return ((word >> (hash % 64)) & (word >> ((hash >> shift) % 64)) & 1) != 0;
 }
 
-// Whether symbol i is called `name`; a name offset outside the string table names nothing.
+// Whether symbol i is called `name`. The names of every symbol a hash table leads to were checked
+// to lie inside the string table when the module was mapped.
 inline __attribute__((always_inline)) bool name_at(const loaded_module *m, usize i, const char *name) {
-  u32 offset = m->symbol_table[i].st_name;
-  return offset < m->string_size && ldmem::equal(m->string_table + offset, name);
+  return ldmem::equal(m->string_table + m->symbol_table[i].st_name, name);
 }
 
 // The bucket and chain walk of a GNU table, after the Bloom filter let the hash through.
