@@ -304,8 +304,9 @@ void adopt_kernel_mapping(loaded_module *m) {
     } else if (ph.p_type == elf::pt_load) {
       if (ph.p_vaddr < low) low = ph.p_vaddr;
       if (ph.p_vaddr + ph.p_memsz > high) high = ph.p_vaddr + ph.p_memsz;
+      // The library's own extents are not needed: its tables are trusted.
       usize n = m->segment_count;
-      if (n < max_load_segments) {
+      if (m != &self_module && n < max_load_segments) {
         m->segment_begin[n] = ph.p_vaddr;
         m->segment_end[n] = ph.p_vaddr + ph.p_memsz;
         if (ph.p_flags & elf::pf_w) m->writable_mask |= (u8)(1u << n);

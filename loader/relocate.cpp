@@ -75,7 +75,8 @@ namespace {
 // bounds its tables established (everything but the library itself and the vDSO).
 template <bool checked>
 void apply_entries(loaded_module *m, const u64 *table, usize size, usize stride) {
-  const bool self = m == &self_module;
+  // The library itself is never a checked module.
+  const bool self = !checked && m == &self_module;
   // The library's own DT_REL addends: saved during stage 2 (when the library is the only module),
   // read back on the second pass in stage 4.
   const bool self_rel = self && stride == 2 && table == self_rel_table && saved_self_addends;
