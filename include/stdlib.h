@@ -124,10 +124,49 @@ int putenv(char *) __KEST_NOEXCEPT;
 int clearenv(void) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Password hashing (XSI) ----------------------------------------- */
+
+#if __KEST_XOPEN || __KEST_DEFAULT
+void setkey(const char *);
+#endif
+
 /* ---- GNU ------------------------------------------------------------ */
 
 #if __KEST_GNU
 char *secure_getenv(const char *) __KEST_NOEXCEPT;
+#endif
+
+/* ---- Sorting, searching and pseudo-random numbers ------------------- */
+
+#define RAND_MAX 2147483647
+
+void qsort(void *, size_t, size_t, int (*)(const void *, const void *));
+void *bsearch(const void *, const void *, size_t, size_t, int (*)(const void *, const void *));
+#if __KEST_GNU
+void qsort_r(void *, size_t, size_t, int (*)(const void *, const void *, void *), void *);
+#endif
+
+int rand(void) __KEST_NOEXCEPT;
+void srand(unsigned int) __KEST_NOEXCEPT;
+#if __KEST_POSIX >= 199506L
+int rand_r(unsigned int *) __KEST_NOEXCEPT;
+#endif
+#if __KEST_XOPEN >= 450
+long random(void) __KEST_NOEXCEPT;
+void srandom(unsigned int) __KEST_NOEXCEPT;
+char *initstate(unsigned int, char *, size_t) __KEST_NOEXCEPT;
+char *setstate(char *) __KEST_NOEXCEPT;
+#endif
+#if __KEST_XOPEN
+double drand48(void) __KEST_NOEXCEPT;
+double erand48(unsigned short[3]) __KEST_NOEXCEPT;
+long lrand48(void) __KEST_NOEXCEPT;
+long nrand48(unsigned short[3]) __KEST_NOEXCEPT;
+long mrand48(void) __KEST_NOEXCEPT;
+long jrand48(unsigned short[3]) __KEST_NOEXCEPT;
+void srand48(long) __KEST_NOEXCEPT;
+unsigned short *seed48(unsigned short[3]) __KEST_NOEXCEPT;
+void lcong48(unsigned short[7]) __KEST_NOEXCEPT;
 #endif
 
 __KEST_END_DECLS

@@ -151,6 +151,28 @@ int lldiv_t;
 # error "C23 name leaked"
 #endif
 
+/* ---- <stdlib.h>: sorting and pseudo-random numbers ---------------------- */
+#if EXPECT_GNU
+void (*use_qsort_r)(void *, size_t, size_t, int (*)(const void *, const void *, void *), void *) = qsort_r;
+#else
+int qsort_r;
+#endif
+#if EXPECT_XOPEN
+long (*use_lrand48)(void) = lrand48;
+#else
+int lrand48;
+#endif
+#if EXPECT_XOPEN >= 450
+long (*use_random)(void) = random;
+#else
+int random;
+#endif
+#if EXPECT_POSIX >= 199506L
+int (*use_rand_r)(unsigned int *) = rand_r;
+#else
+int rand_r;
+#endif
+
 /* Names that no header may define in any mode. */
 int __KEST_NEED_size_t;
 #if defined(__KEST_NEED_NULL) || defined(__KEST_NEED_wchar_t)
