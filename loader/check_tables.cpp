@@ -188,6 +188,7 @@ const char *check_dynamic_tables(loaded_module *m) {
     m->relocation_table[i][1] = v.has(t[0]) ? v.get(t[1]) : 0;
   }
   m->plt_stride = v.get(elf::dt_pltrel) == (u64)elf::dt_rela ? 3 : 2;
+  m->relocation_tables_known = 1;
 
   // What read_dynamic_section would take from the array, from the values read here.
   uptr bias = m->load_bias;

@@ -93,10 +93,11 @@ struct loaded_module {
   usize string_size;
   usize symbol_limit;    // relocations name symbols below this index
   usize hashed_symbols;  // what the hash tables cover (0 without one)
-  // The relocation tables (link-time address and size; size 0 when absent) as the checks found
-  // them: DT_JMPREL with its entry form, DT_REL, DT_RELA, DT_RELR.
+  // The relocation tables (link-time address and size; size 0 when absent) as the checks or the
+  // first relocation found them: DT_JMPREL with its entry form, DT_REL, DT_RELA, DT_RELR.
   u64 relocation_table[4][2];
   u8 plt_stride;
+  u8 relocation_tables_known;
   // Trailing storage of records made by load_module: the path text, then the spare areas.
 };
 

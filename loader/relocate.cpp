@@ -272,30 +272,28 @@ void apply_relr_table(loaded_module *m, const u64 *table, usize size) {
   }
 }
 
-// The tables of the library itself and of modules whose tables are trusted, from the array.
+// The relocation tables of a module whose tables were not checked (the library itself), from its
+// dynamic array, kept for its second relocation.
 namespace {
 
-void relocate_from_dynamic_array(loaded_module *m) {
+void find_relocation_tables(loaded_module *m) {
   dynamic_values dv;
   read_dynamic_values(m->dynamic_section, &dv);
-  uptr bias = m->load_bias;
-  if (dv.has(elf::dt_jmprel))
-    apply_relocations(m, (const u64 *)(bias + dv.get(elf::dt_jmprel)), dv.get(elf::dt_pltrelsz),
-                      dv.get(elf::dt_pltrel) == (u64)elf::dt_rela ? 3 : 2);
-  if (dv.has(elf::dt_rel))
-    apply_relocations(m, (const u64 *)(bias + dv.get(elf::dt_rel)), dv.get(elf::dt_relsz), 2);
-  if (dv.has(elf::dt_rela)) {
-    auto *table = (const u64 *)(bias + dv.get(elf::dt_rela));
-    usize size = dv.get(elf::dt_relasz), skip = dv.relative_count;
-    // The library's leading relative entries were applied in stage 1.
-    if (m == &self_module && skip && skip * 24 <= size && (table[3 * skip - 2] & 0x7fffffff) == elf::r_relative) {
-      table += 3 * skip;
-      size -= 24 * skip;
-    }
-    apply_relocations(m, table, size, 3);
+  u64(*t)[2] = m->relocation_table;
+  t[0][0] = dv.get(elf::dt_jmprel), t[0][1] = dv.has(elf::dt_jmprel) ? dv.get(elf::dt_pltrelsz) : 0;
+  t[1][0] = dv.get(elf::dt_rel), t[1][1] = dv.has(elf::dt_rel) ? dv.get(elf::dt_relsz) : 0;
+  t[2][0] = dv.get(elf::dt_rela), t[2][1] = dv.has(elf::dt_rela) ? dv.get(elf::dt_relasz) : 0;
+  t[3][0] = dv.get(elf::dt_relr), t[3][1] = dv.has(elf::dt_relr) ? dv.get(elf::dt_relrsz) : 0;
+  m->plt_stride = dv.get(elf::dt_pltrel) == (u64)elf::dt_rela ? 3 : 2;
+  // The library's leading relative entries were applied in stage 1.
+  auto *rela = (const u64 *)(m->load_bias + t[2][0]);
+  usize skip = dv.relative_count;
+  if (m == &self_module && t[2][1] && skip && skip * 24 <= t[2][1] &&
+      (rela[3 * skip - 2] & 0x7fffffff) == elf::r_relative) {
+    t[2][0] += 24 * skip;
+    t[2][1] -= 24 * skip;
   }
-  if (dv.has(elf::dt_relr))
-    apply_relr_table(m, (const u64 *)(bias + dv.get(elf::dt_relr)), dv.get(elf::dt_relrsz));
+  m->relocation_tables_known = 1;
 }
 
 }  // namespace
@@ -304,16 +302,13 @@ void relocate_modules(loaded_module *first) {
   for (loaded_module *m = first; m; m = m->next_loaded) {
     if (m->is_relocated) continue;
     uptr bias = m->load_bias;
-    if (m->checked) {
-      // The tables as the checks found them, without reading the dynamic array again.
-      const u64(*t)[2] = m->relocation_table;
-      if (t[0][1]) apply_relocations(m, (const u64 *)(bias + t[0][0]), t[0][1], m->plt_stride);
-      if (t[1][1]) apply_relocations(m, (const u64 *)(bias + t[1][0]), t[1][1], 2);
-      if (t[2][1]) apply_relocations(m, (const u64 *)(bias + t[2][0]), t[2][1], 3);
-      if (t[3][1]) apply_relr_table(m, (const u64 *)(bias + t[3][0]), t[3][1]);
-    } else {
-      relocate_from_dynamic_array(m);
-    }
+    // The tables as the checks found them, or as the array gives them.
+    if (!m->relocation_tables_known) find_relocation_tables(m);
+    const u64(*t)[2] = m->relocation_table;
+    if (t[0][1]) apply_relocations(m, (const u64 *)(bias + t[0][0]), t[0][1], m->plt_stride);
+    if (t[1][1]) apply_relocations(m, (const u64 *)(bias + t[1][0]), t[1][1], 2);
+    if (t[2][1]) apply_relocations(m, (const u64 *)(bias + t[2][0]), t[2][1], 3);
+    if (t[3][1]) apply_relr_table(m, (const u64 *)(bias + t[3][0]), t[3][1]);
     // Entries left for a later load may lie in the RELRO range (GLOB_DAT targets do): it is
     // protected once they are all resolved.
     bool waiting = m->deferred_relocs && m->deferred_count;
