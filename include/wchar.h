@@ -150,6 +150,8 @@ wint_t putwc_unlocked(wchar_t, struct __kest_file *);
 wint_t putwchar_unlocked(wchar_t);
 wchar_t *fgetws_unlocked(wchar_t *__KEST_RESTRICT, int, struct __kest_file *__KEST_RESTRICT);
 int fputws_unlocked(const wchar_t *__KEST_RESTRICT, struct __kest_file *__KEST_RESTRICT);
+#endif
+
 /* ---- Wide time formatting ------------------------------------------ */
 
 struct tm;
