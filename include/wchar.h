@@ -141,6 +141,9 @@ int vfwscanf(struct __kest_file *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT
 int vwscanf(const wchar_t *__KEST_RESTRICT, __kest_va_list);
 int vswscanf(const wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, __kest_va_list) __KEST_NOEXCEPT;
 #endif
+#if __KEST_POSIX >= 200809L
+struct __kest_file *open_wmemstream(wchar_t **, size_t *) __KEST_NOEXCEPT;
+#endif
 #if __KEST_GNU
 wint_t getwc_unlocked(struct __kest_file *);
 wint_t getwchar_unlocked(void);

@@ -19,6 +19,9 @@
 
 namespace kest {
 
+// Guards the domain bindings; fork takes it too.
+constinit internal_lock message_domain_lock = {};
+
 namespace {
 
 constexpr usize domain_limit = 256;
@@ -49,7 +52,6 @@ static_assert(sizeof(loaded_catalog) == 64);
 text_domain_binding *binding_list;
 loaded_catalog *catalog_list;
 char *current_text_domain;
-constinit internal_lock binding_lock = {};
 
 constexpr const char *category_names[category_count] = {"LC_CTYPE",   "LC_NUMERIC",  "LC_TIME",
                                                          "LC_COLLATE", "LC_MONETARY", "LC_MESSAGES"};
@@ -235,7 +237,7 @@ KEST_EXPORT char *bindtextdomain(const char *domain, const char *directory) {
     current_thread()->errno_value = EINVAL;
     return nullptr;
   }
-  lock_guard g(binding_lock);
+  lock_guard g(message_domain_lock);
   text_domain_binding *found = nullptr;
   for (text_domain_binding *b = binding_list; b; b = b->next)
     if (strcmp(b->domain, domain) == 0 && strcmp(b->directory, directory) == 0) found = b;
