@@ -15,7 +15,7 @@
 #                           two-byte area does not use (surrogates excluded), by sequence index
 #   big5_table              Big5 with the HKSCS additions, leads A1..F9 x 157 trails
 #   hkscs_table             HKSCS leads 87..A0 and FA..FE x 157 trails, plus hkscs_plane2_bits
-#   ksc_table               KS X 1001, 93 x 94 (from EUC-KR)
+#   ksc_table               KS X 1001, 93 x 94 (from CP949, which maps A4D4, the Hangul filler)
 #   hangul_ksc_bits         one bit per syllable U+AC00.. that KS X 1001 holds, in 64-bit words,
 #                           with hangul_extended_before, the count of other syllables before a word
 import subprocess
@@ -161,7 +161,7 @@ def main():
     ksc = [0] * (93 * 94)
     for r in range(93):
         for c in range(94):
-            s = decode2('euc_kr', 0xA1 + r, 0xA1 + c)
+            s = decode2('cp949', 0xA1 + r, 0xA1 + c)
             if s:
                 assert len(s) == 1
                 ksc[r * 94 + c] = ord(s)
@@ -217,4 +217,5 @@ def main():
     sys.stdout.write('\n'.join(o) + '\n')
 
 
-main()
+if __name__ == '__main__':
+    main()
