@@ -445,6 +445,82 @@ isize encode_char(u32 position, u8 type, u32 c, u8 *out, usize room, bool *lossy
   }
 }
 
+
+// Sets whose bytes below 0x80 are ASCII characters of one byte, in both directions where the set
+// can be a target (ISO-2022-JP only as a target: its input shift state changes that meaning).
+inline bool ascii_compatible(u8 type, bool as_target) {
+  if (type <= 0x80) return type >= 32;
+  switch (type) {
+    case charset_utf8:
+    case charset_ascii:
+    case charset_shiftjis:
+    case charset_eucjp:
+    case charset_gb18030:
+    case charset_gbk:
+    case charset_gb2312:
+    case charset_big5:
+    case charset_euckr:
+      return true;
+    case charset_iso2022jp:
+      return as_target;
+    default:
+      return false;
+  }
+}
+
+// The common conversions without the per-character dispatch: UTF-8 to UTF-16, UTF-32 and
+// ISO-8859-1, and runs of ASCII between ASCII-compatible sets. Stops before anything else (an
+// error, an incomplete character, a full buffer, a character of another kind), which the general
+// loop then handles.
+void convert_fast(u8 from_type, u8 to_type, conversion_buffers *b) {
+  const u8 *in = b->in, *in_end = in + b->in_left;
+  u8 *out = b->out, *out_end = out + b->out_left;
+  if (from_type == charset_utf8 && (to_type == charset_utf16le || to_type == charset_utf16be ||
+                                    to_type == charset_utf32le || to_type == charset_wchar ||
+                                    to_type == charset_utf32be || to_type == 64)) {
+    bool little = to_type != charset_utf16be && to_type != charset_utf32be;
+    usize unit = to_type == 64 ? 1 : (to_type == charset_utf16le || to_type == charset_utf16be ? 2 : 4);
+    while (in < in_end) {
+      u32 c = in[0];
+      usize len = 1;
+      if (c >= 0x80) {
+        u32 st = 0;
+        len = decode_one(in, usize(in_end - in), &st, &c, true);
+        if (len >= conversion_pending_unit) break;
+      }
+      if (unit == 1) {
+        if (c > 0xFF || out == out_end) break;
+        *out++ = u8(c);
+      } else if (unit == 4) {
+        if (out_end - out < 4) break;
+        if (little) out[0] = u8(c), out[1] = u8(c >> 8), out[2] = u8(c >> 16), out[3] = 0;
+        else out[0] = 0, out[1] = u8(c >> 16), out[2] = u8(c >> 8), out[3] = u8(c);
+        out += 4;
+      } else if (c < 0x10000) {
+        if (out_end - out < 2) break;
+        out[!little] = u8(c);
+        out[little] = u8(c >> 8);
+        out += 2;
+      } else {
+        if (out_end - out < 4) break;
+        u32 high = 0xD800 + ((c - 0x10000) >> 10), low = 0xDC00 + (c & 0x3FF);
+        out[!little] = u8(high);
+        out[little] = u8(high >> 8);
+        out[2 + !little] = u8(low);
+        out[2 + little] = u8(low >> 8);
+        out += 4;
+      }
+      in += len;
+    }
+  } else if (ascii_compatible(from_type, false) && ascii_compatible(to_type, true)) {
+    while (in < in_end && out < out_end && *in < 0x80) *out++ = *in++;
+  }
+  b->in = in;
+  b->in_left = usize(in_end - in);
+  b->out = out;
+  b->out_left = usize(out_end - out);
+}
+
 inline bool name_char_skipped(u32 c) { return (c | 0x20) - 'a' > 26 && c - '0' > 10; }
 
 }  // namespace
@@ -496,7 +572,14 @@ isize convert_charset(u32 from, u32 to, u32 *state, conversion_buffers *b) {
   u8 *out = b->out;
   usize in_left = b->in_left, out_left = b->out_left;
   isize error = 0;
+  bool fast = (ascii_compatible(from_type, false) && ascii_compatible(to_type, true)) || from_type == charset_utf8;
   while (in_left) {
+    if (fast && out_left) {
+      conversion_buffers rest = {in, in_left, out, out_left};
+      convert_fast(from_type, to_type, &rest);
+      in = rest.in, in_left = rest.in_left, out = rest.out, out_left = rest.out_left;
+      if (!in_left) break;
+    }
     u32 st = *state;
     decoded d = decode_char(from, from_type, &st, in, in_left);
     if (d.length < 0) {
@@ -518,6 +601,9 @@ isize convert_charset(u32 from, u32 to, u32 *state, conversion_buffers *b) {
         for (isize k = 0; k < w1 + w2; ++k) out[k] = scratch[k];
         written = w1 + w2;
       }
+    } else if (to_type == charset_utf8 && out_left >= 4) {
+      written = encode_one(reinterpret_cast<char *>(out), d.c, true);
+      if (written < 0) written = -EILSEQ;
     } else {
       written = encode_char(to, to_type, d.c, out, out_left, &lossy);
     }
