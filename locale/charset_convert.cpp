@@ -468,52 +468,56 @@ inline bool ascii_compatible(u8 type, bool as_target) {
   }
 }
 
-// The common conversions without the per-character dispatch: UTF-8 to UTF-16, UTF-32 and
-// ISO-8859-1, and runs of ASCII between ASCII-compatible sets. Stops before anything else (an
-// error, an incomplete character, a full buffer, a character of another kind), which the general
-// loop then handles.
-void convert_fast(u8 from_type, u8 to_type, conversion_buffers *b) {
-  const u8 *in = b->in, *in_end = in + b->in_left;
-  u8 *out = b->out, *out_end = out + b->out_left;
+// Which shortcut a pair of sets has: the common conversions without the per-character dispatch.
+enum fast_path : u8 { fast_none, fast_ascii_run, fast_utf8_unicode };
+
+fast_path choose_fast_path(u8 from_type, u8 to_type) {
   if (from_type == charset_utf8 && (to_type == charset_utf16le || to_type == charset_utf16be ||
                                     to_type == charset_utf32le || to_type == charset_wchar ||
-                                    to_type == charset_utf32be || to_type == 64)) {
-    bool little = to_type != charset_utf16be && to_type != charset_utf32be;
-    usize unit = to_type == 64 ? 1 : (to_type == charset_utf16le || to_type == charset_utf16be ? 2 : 4);
-    while (in < in_end) {
-      u32 c = in[0];
-      usize len = 1;
-      if (c >= 0x80) {
-        u32 st = 0;
-        len = decode_one(in, usize(in_end - in), &st, &c, true);
-        if (len >= conversion_pending_unit) break;
-      }
-      if (unit == 1) {
-        if (c > 0xFF || out == out_end) break;
-        *out++ = u8(c);
-      } else if (unit == 4) {
-        if (out_end - out < 4) break;
-        if (little) out[0] = u8(c), out[1] = u8(c >> 8), out[2] = u8(c >> 16), out[3] = 0;
-        else out[0] = 0, out[1] = u8(c >> 16), out[2] = u8(c >> 8), out[3] = u8(c);
-        out += 4;
-      } else if (c < 0x10000) {
-        if (out_end - out < 2) break;
-        out[!little] = u8(c);
-        out[little] = u8(c >> 8);
-        out += 2;
-      } else {
-        if (out_end - out < 4) break;
-        u32 high = 0xD800 + ((c - 0x10000) >> 10), low = 0xDC00 + (c & 0x3FF);
-        out[!little] = u8(high);
-        out[little] = u8(high >> 8);
-        out[2 + !little] = u8(low);
-        out[2 + little] = u8(low >> 8);
-        out += 4;
-      }
-      in += len;
+                                    to_type == charset_utf32be || to_type == 64))
+    return fast_utf8_unicode;
+  if (ascii_compatible(from_type, false) && ascii_compatible(to_type, true)) return fast_ascii_run;
+  return fast_none;
+}
+
+// UTF-8 to UTF-16, UTF-32 or ISO-8859-1. Stops before anything else (an error, an incomplete
+// character, a full buffer, a character of another kind), which the general loop then handles.
+void convert_utf8_unicode(u8 to_type, conversion_buffers *b) {
+  const u8 *in = b->in, *in_end = in + b->in_left;
+  u8 *out = b->out, *out_end = out + b->out_left;
+  bool little = to_type != charset_utf16be && to_type != charset_utf32be;
+  usize unit = to_type == 64 ? 1 : (to_type == charset_utf16le || to_type == charset_utf16be ? 2 : 4);
+  while (in < in_end) {
+    u32 c = in[0];
+    usize len = 1;
+    if (c >= 0x80) {
+      u32 st = 0;
+      len = decode_one(in, usize(in_end - in), &st, &c, true);
+      if (len >= conversion_pending_unit) break;
     }
-  } else if (ascii_compatible(from_type, false) && ascii_compatible(to_type, true)) {
-    while (in < in_end && out < out_end && *in < 0x80) *out++ = *in++;
+    if (unit == 1) {
+      if (c > 0xFF || out == out_end) break;
+      *out++ = u8(c);
+    } else if (unit == 4) {
+      if (out_end - out < 4) break;
+      if (little) out[0] = u8(c), out[1] = u8(c >> 8), out[2] = u8(c >> 16), out[3] = 0;
+      else out[0] = 0, out[1] = u8(c >> 16), out[2] = u8(c >> 8), out[3] = u8(c);
+      out += 4;
+    } else if (c < 0x10000) {
+      if (out_end - out < 2) break;
+      out[!little] = u8(c);
+      out[little] = u8(c >> 8);
+      out += 2;
+    } else {
+      if (out_end - out < 4) break;
+      u32 high = 0xD800 + ((c - 0x10000) >> 10), low = 0xDC00 + (c & 0x3FF);
+      out[!little] = u8(high);
+      out[little] = u8(high >> 8);
+      out[2 + !little] = u8(low);
+      out[2 + little] = u8(low >> 8);
+      out += 4;
+    }
+    in += len;
   }
   b->in = in;
   b->in_left = usize(in_end - in);
@@ -572,11 +576,14 @@ isize convert_charset(u32 from, u32 to, u32 *state, conversion_buffers *b) {
   u8 *out = b->out;
   usize in_left = b->in_left, out_left = b->out_left;
   isize error = 0;
-  bool fast = (ascii_compatible(from_type, false) && ascii_compatible(to_type, true)) || from_type == charset_utf8;
+  fast_path fast = choose_fast_path(from_type, to_type);
   while (in_left) {
-    if (fast && out_left) {
+    if (fast == fast_ascii_run) {
+      while (in_left && out_left && in[0] < 0x80) *out++ = *in++, --in_left, --out_left;
+      if (!in_left) break;
+    } else if (fast == fast_utf8_unicode && out_left) {
       conversion_buffers rest = {in, in_left, out, out_left};
-      convert_fast(from_type, to_type, &rest);
+      convert_utf8_unicode(to_type, &rest);
       in = rest.in, in_left = rest.in_left, out = rest.out, out_left = rest.out_left;
       if (!in_left) break;
     }
