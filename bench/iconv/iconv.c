@@ -1,6 +1,7 @@
 /* iconv over a few MB of text, kest against the peer.
  *   iconv [CASE [REPEATS]]   one case REPEATS times untimed (for instruction counts); "none" only
- *                            builds the data. Without arguments every case is timed.
+ *                            builds the data; "sizes" prints the three input sizes. Without
+ *                            arguments every case is timed.
  * Cases: utf8-utf16le (mixed text), utf8-latin1 (ASCII and Latin-1 letters), sjis-utf8 (Japanese
  * text with ASCII). A case whose conversion the library cannot open is reported as missing. */
 #include <iconv.h>
@@ -65,6 +66,10 @@ static size_t convert(unsigned c) {
 
 int main(int argc, char **argv) {
   make_text();
+  if (argc > 1 && !strcmp(argv[1], "sizes")) {
+    printf("%zu %zu %zu\n", mixed_len, latin_len, sjis_len);
+    return 0;
+  }
   if (argc > 1) {
     unsigned long repeats = argc > 2 ? strtoul(argv[2], 0, 10) : 1, sum = 0;
     for (unsigned c = 0; c < sizeof cases / sizeof *cases; c++)

@@ -20,7 +20,8 @@ count() {  # count SIDE CASE
 }
 kb=$(count kest none); pb=$(count peer none)
 printf '%-14s %10s %10s %10s\n' case bytes kest/byte peer/byte
-for c in utf8-utf16le:4194303 utf8-latin1:4194299 sjis-utf8:4194299; do
+read -r m l s < <(qemu-aarch64 "$work/iconv.kest" sizes)
+for c in utf8-utf16le:$m utf8-latin1:$l sjis-utf8:$s; do
   name=${c%%:*} ops=${c#*:}
   k=$(( $(count kest "$name") - kb )); p=$(( $(count peer "$name") - pb ))
   printf '%-14s %10s %10.1f %10.1f\n' "$name" "$ops" "$(echo "$k / $ops" | bc -l)" "$(echo "$p / $ops" | bc -l)"
