@@ -240,7 +240,7 @@ static void check_state(void) {
   KT_CHECK(r.wrote == 8 && memcmp(r.out, "\xc2\xa5\xe2\x80\xbe\xef\xbd\xa1", 8) == 0);
   iconv_close(cd);
 
-  /* Spec examples. */
+  /* Plain conversions: no mark is big-endian, substitution counts, EBCDIC, wchar_t. */
   cd = iconv_open("UTF-32LE", "UCS-2");
   r = run(cd, "\x00\x41", 2, 16);
   KT_CHECK(r.wrote == 4 && memcmp(r.out, "A\0\0\0", 4) == 0);

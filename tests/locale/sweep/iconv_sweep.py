@@ -10,9 +10,9 @@ import struct
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location('gen', os.path.join(here, '../../../tools/gen-charset-tables.py'))
-gen = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(gen)
+loader_spec = importlib.util.spec_from_file_location('gen', os.path.join(here, '../../../tools/gen-charset-tables.py'))
+gen = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(gen)
 
 SINGLE = [(aliases[0], codec) for aliases, codec, _ in gen.SINGLE_BYTE]
 # (iconv name, Python codec, can be a target)
@@ -92,13 +92,9 @@ def write_records(path):
 
 # Differences between the Python codecs and the intended mappings: (set, predicate, reason).
 def expected_difference(d, name, b, mine, theirs):
-    if name == 'iso885911' and b == b'\xa0' and d == 0:
-        return 'fine'  # Python's table has 0xA0 (NBSP); both agree
-    if name == 'EUC-JP' and d == 0 and b[0] == 0x8F:
-        return 'EUC-JP: the JIS X 0212 three-byte area (8F lead) is not part of the set'
     if name == 'EUC-JP' and d == 1 and b in (b'\xa5\x00\x00\x00', b'\x3e\x20\x00\x00'):
         return 'EUC-JP: U+00A5 and U+203E have no JIS X 0208 position and become "*"'
-    if name in ('SHIFT_JIS', 'ISO-2022-JP') and d == 1 and b in (b'\xa5\x00\x00\x00', b'\x3e\x20\x00\x00'):
+    if name == 'SHIFT_JIS' and d == 1 and b in (b'\xa5\x00\x00\x00', b'\x3e\x20\x00\x00'):
         return 'U+00A5 and U+203E: Shift_JIS writes 5C/7E and counts them as irreversible'
     if name == 'EUC-JP' and d == 1 and theirs and theirs[0] == 0x8F and mine == b'*':
         return 'EUC-JP: characters only in JIS X 0212 (Python writes 8F sequences) become "*"'
@@ -106,20 +102,10 @@ def expected_difference(d, name, b, mine, theirs):
         return 'ISO-2022-JP: characters only in JIS X 0212 (Python writes ESC $ ( D) become "*"'
     if name == 'ISO-2022-JP' and d == 1 and b == b'\x1b\0\0\0' and mine == b'\x1b':
         return 'ISO-2022-JP: U+001B is written as it is (Python cannot read a lone ESC back)'
-    if name == 'ISO-2022-JP' and d == 1 and mine is not None and theirs is None:
-        return 'ISO-2022-JP: code points Python cannot encode in its variant'
-    if name == 'ISO-2022-JP' and d == 1:
-        return None
-    if name == 'GB18030' and d == 0 and len(b) == 4:
-        return 'GB18030: four-byte mappings that moved in the 2005 edition (Python keeps 2000)'
-    if name == 'GBK' and d == 0:
-        return 'GBK: decoded through the full GB18030 two-byte table (user-defined areas, GB18030 additions)'
-    if name == 'GB2312' and d == 0:
-        return 'GB2312: decoded through the GB18030 two-byte table (A1A4, A1AA and similar differ)'
-    if name == 'BIG5-HKSCS' and d == 0:
-        return None
-    if name == 'EUC-KR' and d == 0:
-        return None
+    if name in ('GBK', 'GB2312') and d == 0 and theirs is None and mine is not None:
+        return f'{name}: decoded through the GB18030 two-byte table, which also maps these positions'
+    if name == 'GB2312' and d == 0 and b in (b'\xa1\xa4', b'\xa1\xaa'):
+        return 'GB2312: A1A4 and A1AA are U+00B7 and U+2014 as in GB18030 (Python: U+30FB, U+2015)'
     return None
 
 
@@ -140,8 +126,6 @@ def check(path, results):
                 theirs = py_decode(codec, b)
             except UnicodeDecodeError:
                 theirs = None
-            if name.startswith('UTF-16') or name.startswith('UTF-32'):
-                pass
             ok = mine == theirs
         else:
             s = b.decode('utf-32-le')
