@@ -86,6 +86,7 @@ int faccessat(int, const char *, int, int) __KEST_NOEXCEPT;
 int dup3(int, int, int) __KEST_NOEXCEPT;
 int pipe2(int[2], int) __KEST_NOEXCEPT;
 int eaccess(const char *, int) __KEST_NOEXCEPT;
+int euidaccess(const char *, int) __KEST_NOEXCEPT;
 #endif
 #if __KEST_LARGEFILE64
 # define lseek64 lseek
