@@ -1,6 +1,7 @@
 // gai_strerror: the texts of the EAI_ codes.
 #include <netdb.h>
 
+#include "locale/locale_object.h"
 #include "support/export.h"
 
 namespace {
@@ -24,8 +25,8 @@ constexpr const char *texts[] = {
 
 }  // namespace
 
-// The C texts; translation by the current locale's message catalogue is not applied yet.
+// Translated through the current locale's message catalogue.
 extern "C" KEST_EXPORT const char *gai_strerror(int code) noexcept {
   unsigned index = -(unsigned)code;
-  return index < sizeof texts / sizeof *texts ? texts[index] : texts[0];
+  return kest::translate_current_message(index < sizeof texts / sizeof *texts ? texts[index] : texts[0]);
 }

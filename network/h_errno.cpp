@@ -2,6 +2,7 @@
 #include <netdb.h>
 #include <stdio.h>
 
+#include "locale/locale_object.h"
 #include "runtime/thread_descriptor.h"
 #include "support/export.h"
 
@@ -20,15 +21,17 @@ KEST_EXPORT int *__h_errno_location(void) noexcept {
   return self->stack_top ? &self->h_errno_value : &h_errno;
 }
 
-// The C texts; translation by the current locale's message catalogue is not applied yet.
+// Translated through the current locale's message catalogue.
 KEST_EXPORT const char *hstrerror(int code) noexcept {
+  const char *text;
   switch (code) {
-    case HOST_NOT_FOUND: return "Host not found";
-    case TRY_AGAIN: return "Try again";
-    case NO_RECOVERY: return "Non-recoverable error";
-    case NO_DATA: return "Address not available";
-    default: return "Unknown error";
+    case HOST_NOT_FOUND: text = "Host not found"; break;
+    case TRY_AGAIN: text = "Try again"; break;
+    case NO_RECOVERY: text = "Non-recoverable error"; break;
+    case NO_DATA: text = "Address not available"; break;
+    default: text = "Unknown error"; break;
   }
+  return translate_current_message(text);
 }
 
 KEST_EXPORT void herror(const char *s) {

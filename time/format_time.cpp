@@ -6,17 +6,6 @@ namespace kest {
 
 namespace {
 
-// The C locale's LC_TIME strings, in item order.
-constexpr const char *c_time_texts[] = {
-    "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-    "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
-    "January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
-    "November", "December",
-    "AM", "PM", "%a %b %e %T %Y", "%m/%d/%y", "%H:%M:%S", "%I:%M:%S %p",
-};
-static_assert(sizeof c_time_texts / sizeof *c_time_texts == t_fmt_ampm + 1);
-
 usize length_of(const char *s) {
   usize n = 0;
   while (s[n]) ++n;
@@ -24,6 +13,9 @@ usize length_of(const char *s) {
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Sub-formats nest at most this deep (the C locale's %c holds %T, which holds nothing further).
+constexpr int max_format_depth = 4;
 
 // "%0*lld" (pad '0'), "%*lld" (pad ' ') or "%lld" (pad 0) of v into out; returns the length.
 usize put_number(char *out, long long v, int width, char pad) {
@@ -79,10 +71,8 @@ long long iso_year(const struct tm *tm) {
 
 }  // namespace
 
-const char *time_text(int item, locale_t) { return c_time_texts[item]; }
-
 const char *format_one_conversion(char buffer[100], usize *length, int c, const struct tm *tm, locale_t locale,
-                                  int pad, zone_name_source zone_name) {
+                                  int pad, zone_name_source zone_name, int depth) {
   long long value;
   int width = 2;
   const char *text;
@@ -233,11 +223,13 @@ locale_text:
   *length = length_of(text);
   return text;
 recurse:
-  *length = format_time(buffer, 100, sub_format, tm, locale, zone_name);
+  if (depth >= max_format_depth) return nullptr;
+  *length = format_time(buffer, 100, sub_format, tm, locale, zone_name, depth + 1);
   return buffer;
 }
 
-usize format_time(char *s, usize n, const char *f, const struct tm *tm, locale_t locale, zone_name_source zone_name) {
+usize format_time(char *s, usize n, const char *f, const struct tm *tm, locale_t locale, zone_name_source zone_name,
+                  int depth) {
   usize l = 0;
   char buffer[100];
   for (; l < n; ++f) {
@@ -273,7 +265,7 @@ usize format_time(char *s, usize n, const char *f, const struct tm *tm, locale_t
       has_width = false;
     }
     usize k;
-    const char *t = format_one_conversion(buffer, &k, *f, tm, locale, pad, zone_name);
+    const char *t = format_one_conversion(buffer, &k, *f, tm, locale, pad, zone_name, depth);
     if (!t) break;
     if (has_width) {
       if (k && (*t == '+' || *t == '-')) ++t, --k;

@@ -33,7 +33,10 @@ struct year_parts {
   bool pending;  // %y or %C came after the last %Y
 };
 
-const char *parse_with(const char *s, const char *f, struct tm *tm, locale_t locale, year_parts &y) {
+// Sub-formats nest at most this deep, whatever a locale's formats say.
+constexpr int max_format_depth = 4;
+
+const char *parse_with(const char *s, const char *f, struct tm *tm, locale_t locale, year_parts &y, int depth) {
   while (*f) {
     if (*f != '%') {
       if (is_space(*f)) {
@@ -147,7 +150,8 @@ const char *parse_with(const char *s, const char *f, struct tm *tm, locale_t loc
         return nullptr;
     }
     if (sub) {
-      s = parse_with(s, sub, tm, locale, y);
+      if (depth >= max_format_depth) return nullptr;
+      s = parse_with(s, sub, tm, locale, y, depth + 1);
       if (!s) return nullptr;
       continue;
     }
@@ -165,7 +169,7 @@ const char *parse_with(const char *s, const char *f, struct tm *tm, locale_t loc
 
 const char *parse_time(const char *s, const char *format, struct tm *tm, locale_t locale) {
   year_parts y{};
-  s = parse_with(s, format, tm, locale, y);
+  s = parse_with(s, format, tm, locale, y, 0);
   if (!s) return nullptr;
   if (y.pending) {
     long long year = y.two_digit_year;

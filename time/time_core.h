@@ -96,26 +96,28 @@ void zone_lookup(const zone_data &z, i64 t, bool local, zone_answer *out);
 
 // ---- Formatting and parsing ----------------------------------------------------------------------
 
-// The C locale's names and formats, in the order of the LC_TIME items: 7 abbreviated and 7 full
-// weekdays, 12 abbreviated and 12 full months, AM, PM, then the date-and-time, date, time and
-// 12-hour time formats.
+// The LC_TIME items, by their index in the category: 7 abbreviated and 7 full weekdays, 12
+// abbreviated and 12 full months, AM, PM, then the date-and-time, date, time and 12-hour time
+// formats.
 enum time_text_item : int {
   abday_1 = 0, day_1 = 7, abmon_1 = 14, mon_1 = 26, am_str = 38, pm_str = 39,
   d_t_fmt = 40, d_fmt = 41, t_fmt = 42, t_fmt_ampm = 43,
 };
-// The text of an LC_TIME item in `locale`.
+// The text of an LC_TIME item in `locale` (nl_langinfo_l; null: the C locale). The host tests
+// supply the C locale's texts themselves.
 const char *time_text(int item, locale_t locale);
 
 // Supplies %Z: the zone name to show for tm (strftime validates tm_zone against the zone state).
 using zone_name_source = const char *(*)(const struct tm *);
 
 // The text of one conversion `c` into `buffer` (100 bytes) or locale text; its length in *length.
-// Returns null for an unknown conversion.
+// Returns null for an unknown conversion. `depth` counts the sub-formats (%c, %D, ...) being
+// expanded around it: a locale's formats that name each other stop expanding after a few.
 const char *format_one_conversion(char buffer[100], usize *length, int c, const struct tm *tm, locale_t locale,
-                                  int pad, zone_name_source zone_name);
+                                  int pad, zone_name_source zone_name, int depth = 0);
 // strftime_l with %Z from `zone_name`.
 usize format_time(char *s, usize n, const char *format, const struct tm *tm, locale_t locale,
-                  zone_name_source zone_name);
+                  zone_name_source zone_name, int depth = 0);
 // strptime in `locale`.
 const char *parse_time(const char *s, const char *format, struct tm *tm, locale_t locale);
 

@@ -1,4 +1,5 @@
 // wcsftime and wcsftime_l: strftime's conversions, widened.
+#include <stdlib.h>
 #include <wchar.h>
 
 #include "runtime/thread_descriptor.h"
@@ -10,16 +11,6 @@ using namespace kest;
 namespace {
 
 bool is_digit(wchar_t c) { return c >= L'0' && c <= L'9'; }
-
-// The conversions' text is plain bytes; it is widened as the C locale does: bytes 0x80-0xff
-// become U+DF80-U+DFFF.
-usize widen(wchar_t *out, const char *t, usize k) {
-  for (usize i = 0; i < k; ++i) {
-    unsigned char b = (unsigned char)t[i];
-    out[i] = b < 0x80 ? (wchar_t)b : (wchar_t)(0xdf80 + b - 0x80);
-  }
-  return k;
-}
 
 size_t format_wide(wchar_t *s, size_t n, const wchar_t *f, const struct tm *tm, locale_t locale) {
   usize l = 0;
@@ -59,9 +50,14 @@ size_t format_wide(wchar_t *s, size_t n, const wchar_t *f, const struct tm *tm, 
     usize k;
     const char *t = *f > 0x7f ? nullptr : format_one_conversion(buffer, &k, (int)*f, tm, locale, pad, validated_zone_name);
     if (!t) break;
+    // The text in the multibyte encoding of the current locale, widened with mbstowcs.
+    char text[100];
     if (k > 99) k = 99;
+    __builtin_memcpy(text, t, k);
+    text[k] = 0;
+    k = mbstowcs(wide, text, 100);
+    if (k == (usize)-1) break;
     const wchar_t *w = wide;
-    k = widen(wide, t, k);
     if (has_width) {
       while (k && (*w == L'+' || *w == L'-')) ++w, --k;
       while (k > 1 && *w == L'0') ++w, --k;

@@ -62,14 +62,21 @@ for k, p in zip(open(kf), open(pf)):
         continue
     kh, kg = fields(kn)
     ph, pg = fields(p)
-    if kh == ph and len(kg) == 3 and kg[1:] == pg[1:] and kg[0] != pg[0]:
+    rule = not tz.startswith(("/", ":")) and not re.fullmatch(r"[A-Za-z_]+/[A-Za-z_/+-]+|UTC", tz)
+    if any(g[0] == "-1" for g in pg) and all(g[0] != "-1" for g in kg):
+        name = "mktime where the peer fails with -1"
+    elif rule and year < 1970:
+        name = "rule string before 1970 (the peer does not apply the rules there)"
+    elif rule and "," not in tz:
+        name = "daylight name without rules: daylight time except between the January 1 instants"
+    elif rule and "J365/25" in tz and (kh != ph or kg != pg):
+        name = "permanent daylight rule at the turn of the year (rules of the instant's own year)"
+    elif kh == ph and len(kg) == 3 and kg[1:] == pg[1:] and kg[0] != pg[0]:
         name = "mktime, tm_isdst -1, wall time in a gap: offset after the transition"
     elif kh == ph and len(kg) == 3 and kg[0] == pg[0] and kg != pg:
         name = "mktime, tm_isdst 0/1 of a kind not in force: nearest offset of the other kind"
     elif abs(year) > 5000000:
         name = "daylight rules in years beyond 5000000 (the peer gives up on them)"
-    elif "," in tz and year < 1970 and re.search(r" isdst (\d) ", kh).group(1) != re.search(r" isdst (\d) ", ph).group(1):
-        name = "rule string before 1970 (the peer does not apply the rules there)"
     else:
         unexplained.append((k.rstrip(), p.rstrip()))
         continue

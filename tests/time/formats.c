@@ -3,6 +3,7 @@
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -44,7 +45,7 @@ int main(void) {
   KT_CHECK_STR(out, "Fri Jan  5 07:00:00 2024|01/05/24|07:00:00|07:00:00 AM|1704438000|+02024| 7|5");
   KT_CHECK_EQ(strftime(out, 10, "%Y-%m-%d", &tm), 0);
   KT_CHECK_EQ(strftime(out, sizeof out, "%Q", &tm), 0);
-  KT_CHECK_EQ(strftime_l(out, sizeof out, "%A %B", &tm, (locale_t)0), 14);
+  KT_CHECK_EQ(strftime_l(out, sizeof out, "%A %B", &tm, LC_GLOBAL_LOCALE), 14);
   KT_CHECK_STR(out, "Friday January");
   KT_CHECK_STR(asctime(&tm), "Fri Jan  5 07:00:00 2024\n");
   {
@@ -76,7 +77,15 @@ int main(void) {
     KT_CHECK(wide_equals(wout, "-0001"));
   }
   KT_CHECK_EQ(wcsftime(wout, 5, L"%Y-%m", &tm), 0);
-  KT_CHECK_EQ(wcsftime_l(wout, 128, L"%Q", &tm, (locale_t)0), 0);
+  KT_CHECK_EQ(wcsftime_l(wout, 128, L"%Q", &tm, LC_GLOBAL_LOCALE), 0);
+
+  /* A UTF-8 locale without catalogues keeps the C texts; wcsftime widens through its encoding. */
+  KT_CHECK(setlocale(LC_ALL, "C.UTF-8") != NULL);
+  KT_CHECK_EQ(strftime(out, sizeof out, "%a %B %p", &tm), 14);
+  KT_CHECK_STR(out, "Fri January AM");
+  KT_CHECK_EQ(wcsftime(wout, 128, L"%A|%Z", &tm), 10);
+  KT_CHECK(wide_equals(wout, "Friday|UTC"));
+  setlocale(LC_ALL, "C");
 
   /* ---- strptime ---- */
   {

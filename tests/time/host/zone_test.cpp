@@ -15,6 +15,20 @@
 
 using namespace kest;
 
+// The C locale's LC_TIME texts, which the library takes from nl_langinfo_l; with
+// looping_formats set, a locale whose date-and-time format names itself.
+static bool looping_formats;
+const char *kest::time_text(int item, locale_t) {
+  if (looping_formats && item == kest::d_t_fmt) return "%c%x";
+  static const char *const texts[] = {
+      "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
+      "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+      "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
+      "January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+      "November", "December", "AM", "PM", "%a %b %e %T %Y", "%m/%d/%y", "%H:%M:%S", "%I:%M:%S %p"};
+  return texts[item];
+}
+
 namespace {
 
 std::vector<unsigned char> read_file(const std::string &path) {
@@ -393,4 +407,17 @@ TEST(Parse, RoundTripsAndRules) {
       }
     }
   }
+}
+
+// A locale's format that names itself stops expanding instead of recursing without end.
+TEST(Format, SelfReferentialLocaleFormats) {
+  struct tm tm {};
+  char out[100];
+  auto utc = [](const struct tm *) { return "UTC"; };
+  looping_formats = true;
+  // The innermost expansion fails and contributes nothing; the outer ones still end.
+  EXPECT_LT(format_time(out, sizeof out, "%c", &tm, nullptr, utc), sizeof out);
+  EXPECT_EQ(parse_time("01/01/70", "%c", &tm, nullptr), nullptr);
+  looping_formats = false;
+  EXPECT_GT(format_time(out, sizeof out, "%c", &tm, nullptr, utc), 0u);
 }
