@@ -13,7 +13,6 @@ namespace {
 void strip_newline(char *line) {
   size_t n = strlen(line);
   if (n && line[n - 1] == '\n') line[--n] = 0;
-  if (n && line[n - 1] == '\r') line[--n] = 0;
 }
 
 }  // namespace
