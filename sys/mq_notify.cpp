@@ -69,8 +69,9 @@ int notify_by_thread(mqd_t q, const struct sigevent *event) {
   start.queue = q;
   start.event = event;
   start.error = 0;
+  // The helper runs with every application signal blocked (the library's own still reach it).
   u64 saved;
-  block_all_signals(&saved);
+  block_application_signals(&saved);
   pthread_t helper;
   int e = pthread_create(&helper, &attr, notify_helper, &start);
   restore_signal_mask(&saved);
