@@ -507,14 +507,19 @@ KEST_EXPORT int aio_suspend(const struct aiocb *const list[], int n, const struc
     }
   }
   for (;;) {
-    int pending = 0;
+    // Done as soon as any listed request is no longer in progress (or nothing is listed).
+    int pending = 0, finished = 0;
     const struct aiocb *one = nullptr;
     for (int i = 0; i < n; ++i)
-      if (list[i] && (atomic_load(&list[i]->__error_status) & int_max) == EINPROGRESS) {
-        ++pending;
-        one = list[i];
+      if (list[i]) {
+        if ((atomic_load(&list[i]->__error_status) & int_max) == EINPROGRESS) {
+          ++pending;
+          one = list[i];
+        } else {
+          ++finished;
+        }
       }
-    if (!pending) return 0;
+    if (finished || !pending) return 0;
     volatile i32 *word;
     i32 expected;
     if (pending == 1) {
