@@ -3,6 +3,7 @@
 #define _AIO_H
 
 #include <features.h>
+#include <signal.h> /* struct sigevent and the SIGEV_ constants */
 
 #define __KEST_NEED_size_t
 #define __KEST_NEED_ssize_t
