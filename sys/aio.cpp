@@ -308,11 +308,14 @@ void *worker_main(void *arg) {
 }
 
 int submit(struct aiocb *cb, int op) {
+  int saved_errno = errno;
+  errno = 0;
   descriptor_queue *q = find_queue(cb->aio_fildes, true);
   int error = 0;
   if (!q) {
     error = errno == EBADF ? EBADF : EAGAIN;
   } else {
+    errno = saved_errno;
     q->references = q->references + 1;
     pthread_mutex_unlock(&q->lock);
     pthread_attr_t attr;
