@@ -86,6 +86,7 @@ int faccessat(int, const char *, int, int) __KEST_NOEXCEPT;
 int dup3(int, int, int) __KEST_NOEXCEPT;
 int pipe2(int[2], int) __KEST_NOEXCEPT;
 int eaccess(const char *, int) __KEST_NOEXCEPT;
+int euidaccess(const char *, int) __KEST_NOEXCEPT;
 #endif
 #if __KEST_LARGEFILE64
 # define lseek64 lseek
@@ -93,6 +94,28 @@ int eaccess(const char *, int) __KEST_NOEXCEPT;
 # define pwrite64 pwrite
 # define ftruncate64 ftruncate
 # define truncate64 truncate
+#endif
+
+/* ---- Processes and program execution ------------------------------- */
+
+pid_t fork(void);
+int execve(const char *, char *const[], char *const[]) __KEST_NOEXCEPT;
+int execv(const char *, char *const[]) __KEST_NOEXCEPT;
+int execvp(const char *, char *const[]) __KEST_NOEXCEPT;
+int execl(const char *, const char *, ...) __KEST_NOEXCEPT;
+int execle(const char *, const char *, ...) __KEST_NOEXCEPT;
+int execlp(const char *, const char *, ...) __KEST_NOEXCEPT;
+#if __KEST_POSIX >= 200809L
+int fexecve(int, char *const[], char *const[]) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT || (__KEST_XOPEN && __KEST_XOPEN < 700)
+pid_t vfork(void) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT
+pid_t _Fork(void) __KEST_NOEXCEPT;
+#endif
+#if __KEST_GNU
+int execvpe(const char *, char *const[], char *const[]) __KEST_NOEXCEPT;
 #endif
 
 /* ---- System-call wrappers and configuration ------------------------- */
