@@ -8,6 +8,7 @@
 #define __KEST_NEED_size_t
 #define __KEST_NEED_ssize_t
 #define __KEST_NEED_off_t
+#define __KEST_NEED_pthread_attr_t
 #define __KEST_NEED_struct_timespec
 #define __KEST_NEED_struct_sigevent
 #include <bits/kest_types.h>
