@@ -543,6 +543,16 @@ int euidaccess(const char *, int) __KEST_NOEXCEPT;
 ssize_t copy_file_range(int, off_t *, int, off_t *, size_t, unsigned int);
 #endif
 
+/* ---- Sleeping and alarms ------------------------------------------- */
+
+unsigned sleep(unsigned);
+unsigned alarm(unsigned) __KEST_NOEXCEPT;
+int pause(void);
+#if __KEST_DEFAULT || (__KEST_XOPEN && __KEST_XOPEN < 700)
+int usleep(useconds_t);
+useconds_t ualarm(useconds_t, useconds_t) __KEST_NOEXCEPT;
+#endif
+
 /* ---- BSD and System V ----------------------------------------------- */
 
 #if __KEST_DEFAULT

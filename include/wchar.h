@@ -155,6 +155,16 @@ wchar_t *fgetws_unlocked(wchar_t *__KEST_RESTRICT, int, struct __kest_file *__KE
 int fputws_unlocked(const wchar_t *__KEST_RESTRICT, struct __kest_file *__KEST_RESTRICT);
 #endif
 
+/* ---- Wide time formatting ------------------------------------------ */
+
+struct tm;
+size_t wcsftime(wchar_t *__KEST_RESTRICT, size_t, const wchar_t *__KEST_RESTRICT,
+                const struct tm *__KEST_RESTRICT) __KEST_NOEXCEPT;
+#if __KEST_GNU
+size_t wcsftime_l(wchar_t *__KEST_RESTRICT, size_t, const wchar_t *__KEST_RESTRICT, const struct tm *__KEST_RESTRICT,
+                  locale_t) __KEST_NOEXCEPT;
+#endif
+
 __KEST_END_DECLS
 
 #endif /* _WCHAR_H */
