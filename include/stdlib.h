@@ -198,6 +198,31 @@ unsigned short *seed48(unsigned short[3]) __KEST_NOEXCEPT;
 void lcong48(unsigned short[7]) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Option and path utilities --------------------------------------- */
+
+#if __KEST_XOPEN >= 500 || __KEST_POSIX >= 200809L
+int getsubopt(char **, char *const *, char **) __KEST_NOEXCEPT;
+#endif
+#if __KEST_XOPEN >= 500 || __KEST_POSIX >= 200809L || __KEST_DEFAULT
+char *realpath(const char *__KEST_RESTRICT, char *__KEST_RESTRICT) __KEST_NOEXCEPT;
+#endif
+#if __KEST_XOPEN || __KEST_DEFAULT
+long a64l(const char *) __KEST_NOEXCEPT;
+char *l64a(long) __KEST_NOEXCEPT;
+int grantpt(int) __KEST_NOEXCEPT;
+int unlockpt(int) __KEST_NOEXCEPT;
+char *ptsname(int) __KEST_NOEXCEPT;
+#endif
+#if __KEST_XOPEN >= 600 || __KEST_DEFAULT
+int posix_openpt(int);
+#endif
+#if __KEST_GNU
+int ptsname_r(int, char *, size_t) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT
+int getloadavg(double *, int) __KEST_NOEXCEPT;
+#endif
+
 __KEST_END_DECLS
 
 #endif /* _STDLIB_H */

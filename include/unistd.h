@@ -584,6 +584,40 @@ extern char **environ;
 __kest_pid_t gettid(void) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Command-line options ------------------------------------------ */
+
+int getopt(int, char *const[], const char *) __KEST_NOEXCEPT;
+extern char *optarg;
+extern int optind, opterr, optopt;
+
+/* ---- Terminals, logins and small queries ---------------------------- */
+
+char *ttyname(int) __KEST_NOEXCEPT;
+char *getlogin(void) __KEST_NOEXCEPT;
+#if __KEST_POSIX >= 199506L
+int ttyname_r(int, char *, size_t) __KEST_NOEXCEPT;
+#endif
+#if __KEST_XOPEN || __KEST_DEFAULT
+# define F_ULOCK 0
+# define F_LOCK 1
+# define F_TLOCK 2
+# define F_TEST 3
+int lockf(int, int, off_t);
+long gethostid(void) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT
+int getdomainname(char *, size_t) __KEST_NOEXCEPT;
+int getentropy(void *, size_t);
+char *getpass(const char *);
+int daemon(int, int);
+char *getusershell(void) __KEST_NOEXCEPT;
+void setusershell(void) __KEST_NOEXCEPT;
+void endusershell(void) __KEST_NOEXCEPT;
+#endif
+#if __KEST_GNU
+char *get_current_dir_name(void) __KEST_NOEXCEPT;
+#endif
+
 __KEST_END_DECLS
 
 #endif /* _UNISTD_H */

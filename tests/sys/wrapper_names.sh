@@ -3,7 +3,7 @@
 # taking the address of each one builds dynamically and statically and runs; the names without a
 # header are checked in libc.so's dynamic symbols and in libc.a.
 set -u
-list=$(dirname "$0")/wrapper_names.txt
+list=${KEST_NAMES_LIST:-$(dirname "$0")/wrapper_names.txt}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 status=0
