@@ -3,25 +3,24 @@
 #include <errno.h>
 
 #include "format/format.h"
+#include "locale/multibyte.h"
 #include "runtime/error_table.h"
+#ifndef KEST_HOST_TEST
+#include "locale/locale_object.h"
+#endif
 
 namespace kest {
 
-// Without message catalogues the message is the built-in text.
-const char *format_error_text(int number) { return error_message_text(number); }
+#ifndef KEST_HOST_TEST
+// The text of strerror: translated through the current locale's catalogue.
+const char *format_error_text(int number) { return translate_current_message(error_message_text(number)); }
 
-// Until locales exist every program runs in the C locale, where the multibyte form is one byte
-// per character: ASCII as itself and the wide characters U+DF80 to U+DFFF as the high bytes.
-int format_wide_char(char *out, u32 wc) {
-  if (wc < 0x80) {
-    *out = (char)wc;
-    return 1;
-  }
-  if (wc - 0xdf80 < 0x80) {
-    *out = (char)(wc - 0xdf00);
-    return 1;
-  }
-  return -1;
-}
+// In the current locale's encoding: UTF-8, or one byte per character in the C locale.
+int format_wide_char(char *out, u32 wc) { return encode_one(out, wc, current_is_utf8()); }
+#else
+// The host tests run in the C locale, with untranslated messages.
+const char *format_error_text(int number) { return error_message_text(number); }
+int format_wide_char(char *out, u32 wc) { return encode_one(out, wc, false); }
+#endif
 
 }  // namespace kest

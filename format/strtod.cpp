@@ -37,7 +37,7 @@ KEST_EXPORT float __strtof_internal(const char *s, char **end, int) { return str
 KEST_EXPORT double __strtod_internal(const char *s, char **end, int) { return strtod(s, end); }
 KEST_EXPORT long double __strtold_internal(const char *s, char **end, int) { return strtold(s, end); }
 
-// Until locales exist the radix character is always '.'; the locale argument is accepted and
+// Every locale keeps the C locale's radix character '.'; the locale argument is accepted and
 // ignored.
 KEST_EXPORT float strtof_l(const char *__restrict s, char **__restrict end, __kest_locale_t) { return strtof(s, end); }
 KEST_EXPORT double strtod_l(const char *__restrict s, char **__restrict end, __kest_locale_t) { return strtod(s, end); }

@@ -111,6 +111,17 @@ __KEST_EXTENSION unsigned long long strtoull_l(const char *__KEST_RESTRICT, char
                                                __kest_locale_t) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Multibyte characters ------------------------------------------- */
+
+/* Bytes in the longest character of the current locale's encoding: 4 (UTF-8) or 1. */
+#define MB_CUR_MAX (__ctype_get_mb_cur_max())
+size_t __ctype_get_mb_cur_max(void) __KEST_NOEXCEPT;
+int mblen(const char *, size_t) __KEST_NOEXCEPT;
+int mbtowc(wchar_t *__KEST_RESTRICT, const char *__KEST_RESTRICT, size_t) __KEST_NOEXCEPT;
+int wctomb(char *, wchar_t) __KEST_NOEXCEPT;
+size_t mbstowcs(wchar_t *__KEST_RESTRICT, const char *__KEST_RESTRICT, size_t) __KEST_NOEXCEPT;
+size_t wcstombs(char *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, size_t) __KEST_NOEXCEPT;
+
 /* ---- Environment ---------------------------------------------------- */
 
 #if __KEST_POSIX >= 200112L

@@ -13,6 +13,7 @@
 #define __KEST_NEED_size_t
 #define __KEST_NEED_wchar_t
 #define __KEST_NEED_wint_t
+#define __KEST_NEED_mbstate_t
 #if __KEST_POSIX >= 200809L
 # define __KEST_NEED_locale_t
 #endif
@@ -66,6 +67,36 @@ int wcscasecmp(const wchar_t *, const wchar_t *) __KEST_NOEXCEPT __KEST_PURE;
 int wcsncasecmp(const wchar_t *, const wchar_t *, size_t) __KEST_NOEXCEPT __KEST_PURE;
 int wcscasecmp_l(const wchar_t *, const wchar_t *, locale_t) __KEST_NOEXCEPT __KEST_PURE;
 int wcsncasecmp_l(const wchar_t *, const wchar_t *, size_t, locale_t) __KEST_NOEXCEPT __KEST_PURE;
+#endif
+
+/* ---- Multibyte conversion and collation ----------------------------- */
+
+wint_t btowc(int) __KEST_NOEXCEPT;
+int wctob(wint_t) __KEST_NOEXCEPT;
+int mbsinit(const mbstate_t *) __KEST_NOEXCEPT;
+size_t mbrlen(const char *__KEST_RESTRICT, size_t, mbstate_t *__KEST_RESTRICT) __KEST_NOEXCEPT;
+size_t mbrtowc(wchar_t *__KEST_RESTRICT, const char *__KEST_RESTRICT, size_t, mbstate_t *__KEST_RESTRICT)
+    __KEST_NOEXCEPT;
+size_t wcrtomb(char *__KEST_RESTRICT, wchar_t, mbstate_t *__KEST_RESTRICT) __KEST_NOEXCEPT;
+size_t mbsrtowcs(wchar_t *__KEST_RESTRICT, const char **__KEST_RESTRICT, size_t, mbstate_t *__KEST_RESTRICT)
+    __KEST_NOEXCEPT;
+size_t wcsrtombs(char *__KEST_RESTRICT, const wchar_t **__KEST_RESTRICT, size_t, mbstate_t *__KEST_RESTRICT)
+    __KEST_NOEXCEPT;
+int wcscoll(const wchar_t *, const wchar_t *) __KEST_NOEXCEPT __KEST_PURE;
+size_t wcsxfrm(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, size_t) __KEST_NOEXCEPT;
+
+#if __KEST_POSIX >= 200809L
+size_t mbsnrtowcs(wchar_t *__KEST_RESTRICT, const char **__KEST_RESTRICT, size_t, size_t,
+                  mbstate_t *__KEST_RESTRICT) __KEST_NOEXCEPT;
+size_t wcsnrtombs(char *__KEST_RESTRICT, const wchar_t **__KEST_RESTRICT, size_t, size_t,
+                  mbstate_t *__KEST_RESTRICT) __KEST_NOEXCEPT;
+int wcscoll_l(const wchar_t *, const wchar_t *, locale_t) __KEST_NOEXCEPT __KEST_PURE;
+size_t wcsxfrm_l(wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, size_t, locale_t) __KEST_NOEXCEPT;
+#endif
+
+#if __KEST_XOPEN
+int wcwidth(wchar_t) __KEST_NOEXCEPT;
+int wcswidth(const wchar_t *, size_t) __KEST_NOEXCEPT;
 #endif
 
 __KEST_END_DECLS

@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <stdio.h>
 
+#include "locale/locale_object.h"
 #include "process/signal_names.h"
 #include "runtime/syscall.h"
 #include "support/export.h"
@@ -11,8 +12,10 @@ using namespace kest;
 
 extern "C" {
 
-// Messages are not translated while no message catalogue can be loaded.
-KEST_EXPORT char *strsignal(int n) noexcept { return const_cast<char *>(signal_description(n)); }
+// Translated through the current locale's LC_MESSAGES catalogue, when it has one.
+KEST_EXPORT char *strsignal(int n) noexcept {
+  return const_cast<char *>(translate_current_message(signal_description(n)));
+}
 
 // One line "msg: description\n" (or only the description) on standard error, written under the
 // stream's lock; errno is left as it was when the write succeeds.

@@ -1,22 +1,18 @@
 // strerror, strerror_l, strerror_r and their compatibility names.
 #include <errno.h>
 
+#include "locale/locale_object.h"
 #include "runtime/error_table.h"
 #include "runtime/thread_descriptor.h"
 #include "support/export.h"
-
-namespace kest {
-// Message translation belongs to the locale subsystem; without a loaded catalogue a message is
-// returned as it is.
-inline const char *translate_message(const char *msg, __locale_struct *) { return msg; }
-}  // namespace kest
 
 using namespace kest;
 
 extern "C" {
 
 KEST_EXPORT char *strerror_l(int number, __locale_struct *loc) {
-  return const_cast<char *>(translate_message(error_message_text(number), loc));
+  // Translated through the locale's LC_MESSAGES catalogue, when it has one.
+  return const_cast<char *>(translate_message_in(error_message_text(number), loc));
 }
 KEST_ALIAS(strerror_l, __strerror_l);
 

@@ -462,6 +462,28 @@ typedef __kest_locale_t locale_t;
 # endif
 #endif
 
+/* The multibyte conversion state: only the first word is used; all zero
+   is the initial state. */
+#ifdef __KEST_NEED_mbstate_t
+# undef __KEST_NEED_mbstate_t
+# ifndef __KEST_DEFINED_mbstate_t
+#  define __KEST_DEFINED_mbstate_t
+typedef struct {
+    unsigned int __state;
+    unsigned int __unused;
+} mbstate_t;
+# endif
+#endif
+
+/* A <langinfo.h> item: (category << 16) | index. */
+#ifdef __KEST_NEED_nl_item
+# undef __KEST_NEED_nl_item
+# ifndef __KEST_DEFINED_nl_item
+#  define __KEST_DEFINED_nl_item
+typedef int nl_item;
+# endif
+#endif
+
 #ifdef __KEST_NEED_va_list
 # undef __KEST_NEED_va_list
 # ifndef __KEST_DEFINED_va_list
