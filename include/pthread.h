@@ -246,6 +246,10 @@ int pthread_spin_lock(pthread_spinlock_t *) __KEST_NOEXCEPT;
 int pthread_spin_trylock(pthread_spinlock_t *) __KEST_NOEXCEPT;
 int pthread_spin_unlock(pthread_spinlock_t *) __KEST_NOEXCEPT;
 
+/* ---- Fork handlers -------------------------------------------------- */
+
+int pthread_atfork(void (*)(void), void (*)(void), void (*)(void)) __KEST_NOEXCEPT;
+
 /* ---- GNU extensions ------------------------------------------------- */
 
 #if __KEST_GNU

@@ -135,6 +135,24 @@ int putenv(char *) __KEST_NOEXCEPT;
 int clearenv(void) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Processes and temporary files ---------------------------------- */
+
+int system(const char *);
+#if __KEST_POSIX >= 200112L || __KEST_XOPEN
+int mkstemp(char *);
+#endif
+#if __KEST_POSIX >= 200809L
+char *mkdtemp(char *) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT || (__KEST_XOPEN && __KEST_XOPEN < 700)
+char *mktemp(char *) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT
+int mkostemp(char *, int);
+int mkstemps(char *, int);
+int mkostemps(char *, int, int);
+#endif
+
 /* ---- GNU ------------------------------------------------------------ */
 
 #if __KEST_GNU

@@ -95,6 +95,28 @@ int eaccess(const char *, int) __KEST_NOEXCEPT;
 # define truncate64 truncate
 #endif
 
+/* ---- Processes and program execution ------------------------------- */
+
+pid_t fork(void);
+int execve(const char *, char *const[], char *const[]) __KEST_NOEXCEPT;
+int execv(const char *, char *const[]) __KEST_NOEXCEPT;
+int execvp(const char *, char *const[]) __KEST_NOEXCEPT;
+int execl(const char *, const char *, ...) __KEST_NOEXCEPT;
+int execle(const char *, const char *, ...) __KEST_NOEXCEPT;
+int execlp(const char *, const char *, ...) __KEST_NOEXCEPT;
+#if __KEST_POSIX >= 200809L
+int fexecve(int, char *const[], char *const[]) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT || (__KEST_XOPEN && __KEST_XOPEN < 700)
+pid_t vfork(void) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT
+pid_t _Fork(void) __KEST_NOEXCEPT;
+#endif
+#if __KEST_GNU
+int execvpe(const char *, char *const[], char *const[]) __KEST_NOEXCEPT;
+#endif
+
 /* ---- BSD and System V ----------------------------------------------- */
 
 #if __KEST_DEFAULT

@@ -8,6 +8,10 @@
 
 namespace kest {
 
+// fork takes both (in its lock table), so a child never inherits a half-updated handler list.
+constinit internal_lock exit_handler_lock = 0;
+constinit internal_lock quick_exit_lock = 0;
+
 namespace {
 
 constexpr int handler_slots = 32;
@@ -23,12 +27,10 @@ struct exit_handler_block {
 constinit exit_handler_block first_block = {};
 constinit exit_handler_block *front_block = nullptr;
 constinit int front_used = 0;
-constinit internal_lock exit_handler_lock = 0;
 
 using quick_exit_function = void (*)();
 constinit quick_exit_function quick_exit_handlers[handler_slots] = {};
 constinit int quick_exit_count = 0;
-constinit internal_lock quick_exit_lock = 0;
 
 // Handlers run newest first, each with the lock released, so a handler may register another one,
 // which then runs next. The lock stays held at the end: registrations after this point block.

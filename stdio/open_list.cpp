@@ -3,10 +3,13 @@
 #include "stdio/stream.h"
 
 namespace kest {
+
+// fork takes it too (and the child then frees the stream locks of the threads that did not survive).
+constinit internal_lock open_list_word = 0;
+
 namespace {
 
 constinit FILE *open_list_head = nullptr;
-constinit internal_lock open_list_word = 0;
 
 }  // namespace
 
@@ -33,6 +36,30 @@ void make_streams_lockable() {
   FILE **head = open_list_lock();
   for (FILE *f = *head; f; f = f->open_next) atomic_cas<i32>(&f->lock_owner, -1, 0);
   open_list_unlock();
+}
+
+}  // namespace kest
+
+namespace kest {
+
+namespace {
+
+void move_stream_lock(FILE *f, i32 old_tid, i32 new_tid) {
+  i32 owner = f->lock_owner;
+  if (owner <= 0 || owner == lock_waiters_bit) return;  // needs no locking, free, or orphaned
+  // The waiters were threads of the parent.
+  f->lock_owner = (owner & ~lock_waiters_bit) == old_tid ? new_tid : 0;
+}
+
+}  // namespace
+
+// Runs in the child of fork, the only thread of its process, with the list lock word still held
+// for the fork (or, after a single-threaded fork, free and untouched by anybody else).
+void stream_locks_after_fork(i32 old_tid, i32 new_tid) {
+  move_stream_lock(&stdin_record, old_tid, new_tid);
+  move_stream_lock(&stdout_record, old_tid, new_tid);
+  move_stream_lock(&stderr_record, old_tid, new_tid);
+  for (FILE *f = open_list_head; f; f = f->open_next) move_stream_lock(f, old_tid, new_tid);
 }
 
 }  // namespace kest

@@ -88,6 +88,10 @@ FILE *open_list_add(FILE *f);
 // locking (lock_owner -1) needs it from now on.
 void make_streams_lockable();
 
+// In the child of fork: stream locks of threads that did not survive it are given up, and those of
+// the forking thread (old_tid in the parent) follow it to its new id.
+void stream_locks_after_fork(i32 old_tid, i32 new_tid);
+
 // ---- locking (stream_lock.cpp) ----
 
 // 1 if the lock was taken, 0 if the caller already owned it.
@@ -101,6 +105,23 @@ void orphan_stream_locks(thread_descriptor *self);
 // Opens `path` read-only on a caller-supplied record and buffer (system files read by the
 // resolver and the lookups). Not on the open-file list; fclose closes it but does not free it.
 FILE *open_stream_on_buffer(const char *path, FILE *f, unsigned char *buf, usize length);
+
+// ---- streams on other objects (memory, callbacks, pipes) ----
+
+// Buffer size of memory and cookie streams.
+inline constexpr usize special_buffer_size = 1024;
+
+// Fills a record allocated for a special stream: no descriptor, not line-buffered, the given
+// flags, buffer and hooks; lock_owner as for any new stream. The caller sets hook_data and puts
+// the stream on the open-file list.
+void init_special_stream(FILE *f, u32 flags, unsigned char *buffer, usize buffer_size);
+
+// Writes out the pending buffered bytes of f through its own write hook, first emptying the
+// window so that the hook is not asked for them again. False if they did not all go out.
+bool flush_pending_through_hook(FILE *f);
+
+// Six random letters (A-P, a-p) for a temporary name, written over `p`.
+void random_name(char *p);
 
 // ---- operations shared between files ----
 

@@ -42,6 +42,18 @@ void run_tsd_destructors() {
   }
 }
 
+// fork holds the key lock shared around the system call; the child reinitialises it, since readers
+// of the parent may have held it too.
+void tsd_key_fork_hook(int phase) {
+  if (phase < 0) {
+    pthread_rwlock_rdlock(&tsd_key_lock);
+  } else if (phase == 0) {
+    pthread_rwlock_unlock(&tsd_key_lock);
+  } else {
+    __builtin_memset(&tsd_key_lock, 0, sizeof tsd_key_lock);
+  }
+}
+
 }  // namespace kest
 
 using namespace kest;

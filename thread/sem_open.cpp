@@ -11,6 +11,9 @@
 
 namespace kest {
 
+// Guards the table; fork takes it too.
+constinit internal_lock named_semaphore_lock = 0;
+
 namespace {
 
 struct named_semaphore {
@@ -27,7 +30,6 @@ constexpr usize shm_directory_length = sizeof shm_directory - 1;
 sem_t *const reserved = reinterpret_cast<sem_t *>(~(uptr)0);
 
 constinit named_semaphore *table = nullptr;
-constinit internal_lock table_lock = 0;
 
 constexpr long at_fdcwd = -100;
 constexpr int o_rdwr = 02, o_creat = 0100, o_excl = 0200, o_nofollow = 0100000, o_cloexec = 02000000;
@@ -55,7 +57,7 @@ long map_semaphore(int fd, u64 *inode) {
 }
 
 void free_slot(int slot) {
-  lock_guard g(table_lock);
+  lock_guard g(named_semaphore_lock);
   table[slot].mapping = nullptr;
 }
 
@@ -90,7 +92,7 @@ KEST_EXPORT sem_t *sem_open(const char *name, int flags, ...) {
 
   int slot = -1;
   {
-    lock_guard g(table_lock);
+    lock_guard g(named_semaphore_lock);
     if (!table) table = static_cast<named_semaphore *>(internal_calloc(table_size, sizeof(named_semaphore)));
     if (!table) {
       set_errno(ENOMEM);
@@ -203,7 +205,7 @@ KEST_EXPORT sem_t *sem_open(const char *name, int flags, ...) {
     return SEM_FAILED;
   }
 
-  lock_guard g(table_lock);
+  lock_guard g(named_semaphore_lock);
   for (int i = 0; i < table_size; ++i) {
     if (i != slot && table[i].mapping && table[i].mapping != reserved && table[i].inode == inode) {
       // Already open in this process: one mapping serves both.
@@ -221,20 +223,20 @@ KEST_EXPORT sem_t *sem_open(const char *name, int flags, ...) {
 }
 
 KEST_EXPORT int sem_close(sem_t *sem) {
-  internal_lock_acquire(&table_lock);
+  internal_lock_acquire(&named_semaphore_lock);
   int i = 0;
   while (table && i < table_size && table[i].mapping != sem) ++i;
   if (!table || i == table_size) {
-    internal_lock_release(&table_lock);
+    internal_lock_release(&named_semaphore_lock);
     return set_errno(EINVAL);
   }
   if (--table[i].references) {
-    internal_lock_release(&table_lock);
+    internal_lock_release(&named_semaphore_lock);
     return 0;
   }
   table[i].mapping = nullptr;
   table[i].inode = 0;
-  internal_lock_release(&table_lock);
+  internal_lock_release(&named_semaphore_lock);
   raw_syscall(SYS_munmap, sem, sizeof(sem_t));
   return 0;
 }

@@ -56,6 +56,7 @@ inline const pthread_attr_t *const c11_thread_marker = reinterpret_cast<const pt
 void unmap_guard_raise();
 void unmap_guard_lower();
 void unmap_guard_wait();
+void unmap_guard_reset();
 
 // ---- Thread-specific data ------------------------------------------------------------------------
 
@@ -64,6 +65,8 @@ inline constexpr usize tsd_area_size = tsd_key_count * sizeof(void *);
 extern void *main_thread_tsd[tsd_key_count];
 // Runs the destructors of the calling thread's non-null values, in up to four rounds.
 void run_tsd_destructors();
+// fork: a negative phase takes the key lock shared; 0 (parent) releases it; 1 (child) resets it.
+void tsd_key_fork_hook(int phase);
 
 // ---- Cancellation state --------------------------------------------------------------------------
 

@@ -24,4 +24,10 @@ void unmap_guard_wait() {
     futex_wait_spin(&unmap_guard_count, &unmap_guard_waiters, v, futex_private);
 }
 
+// In the child of fork: the raisers were other threads, gone now.
+void unmap_guard_reset() {
+  unmap_guard_count = 0;
+  unmap_guard_waiters = 0;
+}
+
 }  // namespace kest

@@ -11,9 +11,11 @@
 #include <stdalign.h>
 #include <stddef.h>
 #include <stdint.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/auxv.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #define __KEST_NEED_ssize_t
@@ -133,6 +135,8 @@ OBJECT(pthread_mutexattr_t, 4, 4);
 OBJECT(pthread_condattr_t, 4, 4);
 OBJECT(pthread_rwlockattr_t, 8, 4);
 OBJECT(pthread_barrierattr_t, 4, 4);
+OBJECT(posix_spawnattr_t, 336, 8);
+OBJECT(posix_spawn_file_actions_t, 80, 8);
 OBJECT(max_align_t, 32, 16);
 OBJECT(struct timespec, 16, 8);
 OBJECT(struct timeval, 16, 8);
@@ -306,6 +310,15 @@ CHECK(HWCAP2_BTI == 1UL << 17 && HWCAP2_SVE_EBF16 == 1UL << 33);
 CHECK(EXIT_SUCCESS == 0 && EXIT_FAILURE == 1);
 CHECK(STDIN_FILENO == 0 && STDOUT_FILENO == 1 && STDERR_FILENO == 2);
 CHECK(SEEK_SET == 0 && SEEK_CUR == 1 && SEEK_END == 2);
+CHECK(WNOHANG == 1 && WUNTRACED == 2 && WEXITED == 4 && WCONTINUED == 8 && WNOWAIT == 0x1000000);
+CHECK(P_ALL == 0 && P_PID == 1 && P_PGID == 2 && P_PIDFD == 3);
+CHECK(WIFEXITED(0x0300) && WEXITSTATUS(0x0300) == 3 && !WIFSIGNALED(0x0300) && !WIFSTOPPED(0x0300));
+CHECK(WIFSIGNALED(0x89) && WTERMSIG(0x89) == 9 && WCOREDUMP(0x89) && !WIFEXITED(0x89));
+CHECK(WIFSTOPPED(0x137f) && WSTOPSIG(0x137f) == 19 && !WIFSIGNALED(0x137f) && !WIFEXITED(0x137f));
+CHECK(WIFCONTINUED(0xffff) && !WIFSIGNALED(0xffff) && !WIFEXITED(0xffff) && !WIFSTOPPED(0xffff));
+CHECK(POSIX_SPAWN_RESETIDS == 1 && POSIX_SPAWN_SETPGROUP == 2 && POSIX_SPAWN_SETSIGDEF == 4 &&
+      POSIX_SPAWN_SETSIGMASK == 8 && POSIX_SPAWN_SETSCHEDPARAM == 16 && POSIX_SPAWN_SETSCHEDULER == 32 &&
+      POSIX_SPAWN_USEVFORK == 64 && POSIX_SPAWN_SETSID == 128);
 #if __KEST_GNU
 CHECK(SEEK_DATA == 3 && SEEK_HOLE == 4);
 #endif
