@@ -153,6 +153,12 @@ int mkstemps(char *, int);
 int mkostemps(char *, int, int);
 #endif
 
+/* ---- Password hashing (XSI) ----------------------------------------- */
+
+#if __KEST_XOPEN || __KEST_DEFAULT
+void setkey(const char *);
+#endif
+
 /* ---- GNU ------------------------------------------------------------ */
 
 #if __KEST_GNU

@@ -129,6 +129,13 @@ long syscall(long, ...) __KEST_NOEXCEPT;
 void swab(const void *__KEST_RESTRICT, void *__KEST_RESTRICT, ssize_t) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Password hashing (XSI) ----------------------------------------- */
+
+#if __KEST_XOPEN || __KEST_DEFAULT
+char *crypt(const char *, const char *);
+void encrypt(char *, int);
+#endif
+
 /* ---- GNU ------------------------------------------------------------ */
 
 #if __KEST_GNU
