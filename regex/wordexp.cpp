@@ -17,9 +17,9 @@
 namespace kest {
 namespace {
 
-// Rejects what WRDE_NOCMD forbids: command substitution, and outside quotes and arithmetic the
-// characters that would make the text more than words.
-int check_no_commands(const char *s) {
+// Rejects, outside quotes and arithmetic, the characters that would make the text more than
+// words; with no_commands also command substitution.
+int check_text(const char *s, bool no_commands) {
   bool single = false, dbl = false;
   usize arith = 0;
   for (; *s; ++s) {
@@ -42,8 +42,17 @@ int check_no_commands(const char *s) {
       s += 2;
       continue;
     }
-    if (c == '$' && s[1] == '(') return WRDE_CMDSUB;
-    if (c == '`') return WRDE_CMDSUB;
+    if (no_commands && ((c == '$' && s[1] == '(') || c == '`')) return WRDE_CMDSUB;
+    if (c == '$' && s[1] == '(') {
+      ++arith;  // a command substitution's text is the shell's, like an arithmetic expansion's
+      ++s;
+      continue;
+    }
+    if (c == '`') {  // up to the closing backquote
+      while (s[1] && s[1] != '`') ++s;
+      if (s[1]) ++s;
+      continue;
+    }
     if (arith && (c == '(' || c == ')')) {
       arith += c == '(' ? 1 : usize(-1);
       continue;
@@ -79,8 +88,9 @@ extern "C" KEST_EXPORT void wordfree(wordexp_t *we) {
 
 static int expand(const char *s, wordexp_t *we, int flags) {
   if (flags & WRDE_REUSE) wordfree(we);
-  if (flags & WRDE_NOCMD)
-    if (int e = check_no_commands(s)) return e;
+  // The shell would run whatever follows an unquoted ';', '|', '&' or newline, so these are
+  // rejected whether or not command substitution is allowed.
+  if (int e = check_text(s, flags & WRDE_NOCMD)) return e;
 
   char **vec = nullptr;
   usize count = 0, cap = 0;
