@@ -22,6 +22,20 @@
 #undef REG_NOTEOL
 #undef REG_STARTEND
 #undef RE_DUP_MAX
+#undef REG_OK
+#undef REG_NOMATCH
+#undef REG_BADPAT
+#undef REG_ECOLLATE
+#undef REG_ECTYPE
+#undef REG_EESCAPE
+#undef REG_ESUBREG
+#undef REG_EBRACK
+#undef REG_EPAREN
+#undef REG_EBRACE
+#undef REG_BADBR
+#undef REG_ERANGE
+#undef REG_ESPACE
+#undef REG_BADRPT
 namespace kest {
 #include "include/bits/regex_abi.h"
 }

@@ -118,7 +118,7 @@ struct parser {
   int position = 0;
   int groups = 1;  // group 0 is the whole pattern
   int max_backref = 0;
-  const char *branch_start;
+  const char *branch_start = nullptr;
   int depth = 0;
   int error = 0;
 
