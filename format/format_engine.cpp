@@ -146,15 +146,7 @@ int format_engine(format_sink *f, const char *format, va_list *ap, argument_slot
 
       switch (t) {
         case 'n':
-          switch (ps) {
-            case state_bare: *(int *)arg.p = cnt; break;
-            case state_l: *(long *)arg.p = cnt; break;
-            case state_ll: *(long long *)arg.p = cnt; break;
-            case state_h: *(unsigned short *)arg.p = (unsigned short)cnt; break;
-            case state_hh: *(unsigned char *)arg.p = (unsigned char)cnt; break;
-            case state_z_or_t: *(usize *)arg.p = (usize)cnt; break;
-            case state_j: *(u64 *)arg.p = (u64)cnt; break;
-          }
+          store_count(ps, arg.p, cnt);
           l = 0;
           continue;
         case 'p':
@@ -276,12 +268,7 @@ int format_engine(format_sink *f, const char *format, va_list *ap, argument_slot
 
   if (f) return cnt;
   if (!positional) return 0;
-  {
-    int i = 1;
-    for (; i <= positional_limit && classes[i]; ++i) fetch_argument(slots + i, classes[i], ap);
-    for (; i <= positional_limit && !classes[i]; ++i) {}
-    if (i <= positional_limit) goto invalid;
-  }
+  if (fetch_positional_arguments(ap, slots, classes) < 0) goto invalid;
   return 1;
 
 invalid:

@@ -155,4 +155,26 @@ inline take_result take_argument(const conversion_spec &cs, bool output, bool po
   return argument_taken;
 }
 
+// %n: stores the count so far through the argument, in the width its length modifier names.
+inline void store_count(unsigned length_state, void *p, int cnt) {
+  switch (length_state) {
+    case state_bare: *(int *)p = cnt; break;
+    case state_l: *(long *)p = cnt; break;
+    case state_ll: *(long long *)p = cnt; break;
+    case state_h: *(unsigned short *)p = (unsigned short)cnt; break;
+    case state_hh: *(unsigned char *)p = (unsigned char)cnt; break;
+    case state_z_or_t: *(usize *)p = (usize)cnt; break;
+    case state_j: *(u64 *)p = (u64)cnt; break;
+  }
+}
+
+// The end of a typing pass that saw positional conversions: fetches their arguments in order.
+// Returns 1, or -1 (EINVAL) when a number below the highest one used was never used.
+inline int fetch_positional_arguments(va_list *ap, argument_slot *slots, const u8 *classes) {
+  int i = 1;
+  for (; i <= positional_limit && classes[i]; ++i) fetch_argument(slots + i, classes[i], ap);
+  for (; i <= positional_limit && !classes[i]; ++i) {}
+  return i <= positional_limit ? -1 : 1;
+}
+
 }  // namespace kest

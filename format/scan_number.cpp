@@ -175,4 +175,18 @@ u64 string_to_integer(const char *s, char **end, int base, u64 limit, int &err) 
   return y;
 }
 
+f128 wide_string_to_float(const wchar_t *s, usize *consumed, int precision, int &err) {
+  wide_string_reader r = {s, 0, 0, ~usize(0)};
+  f128 y = scan_float(r, precision, true, err);
+  *consumed = (usize)consumed_count(r);
+  return y;
+}
+
+u64 wide_string_to_integer(const wchar_t *s, usize *consumed, int base, u64 limit, int &err) {
+  wide_string_reader r = {s, 0, 0, ~usize(0)};
+  u64 y = scan_integer(r, (unsigned)base, true, limit, err);
+  *consumed = (usize)consumed_count(r);
+  return y;
+}
+
 }  // namespace kest

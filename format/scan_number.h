@@ -687,4 +687,29 @@ inline float f128_to_float(f128 v) {
 f128 string_to_float(const char *s, char **end, int precision, int &err);
 u64 string_to_integer(const char *s, char **end, int base, u64 limit, int &err);
 
+// A wide string as a limited reader: one byte per wide character, the character itself below 128
+// and '@' (a byte that ends every number) for any other, and for the terminator and whatever
+// would follow it, so that the string is never read past its end.
+struct wide_string_reader {
+  const wchar_t *s;
+  usize index;
+  usize start;
+  usize terminator;
+};
+inline int limited_getc(wide_string_reader &r) {
+  if (r.index >= r.terminator) return ++r.index, '@';
+  u32 c = (u32)r.s[r.index];
+  if (!c) r.terminator = r.index;
+  ++r.index;
+  return c && c < 128 ? (int)c : '@';
+}
+inline void limited_unget(wide_string_reader &r) { --r.index; }
+inline void set_input_limit(wide_string_reader &r, i64) { r.start = r.index; }
+inline i64 consumed_count(wide_string_reader &r) { return (i64)(r.index - r.start); }
+
+// The wide forms; s is past any leading wide white space, and *consumed receives the number of
+// wide characters that belong to the number.
+f128 wide_string_to_float(const wchar_t *s, usize *consumed, int precision, int &err);
+u64 wide_string_to_integer(const wchar_t *s, usize *consumed, int base, u64 limit, int &err);
+
 }  // namespace kest

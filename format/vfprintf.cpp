@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "format/format.h"
+#include "format/stream_format.h"
 #include "stdio/stream.h"
 #include "support/export.h"
 
@@ -84,13 +85,8 @@ static int format_to_stream(FILE *f, const char *format, va_list *ap, argument_s
   return r;
 }
 
-}  // namespace kest
-
-using namespace kest;
-
-extern "C" {
-
-KEST_EXPORT int vfprintf(FILE *__restrict f, const char *__restrict format, va_list ap) {
+// Both passes; the stream is locked for the output pass only (by `lock`, or by the caller).
+static int print_to_stream(FILE *f, const char *format, va_list ap, bool lock) {
   thread_descriptor *self = current_thread();
   format_context ctx{self->errno_value, 0};
   argument_slot slots[positional_limit + 1];
@@ -100,12 +96,36 @@ KEST_EXPORT int vfprintf(FILE *__restrict f, const char *__restrict format, va_l
   // The typing pass runs before the stream is locked: it touches nothing but the arguments.
   int r = format_engine(nullptr, format, &ap2, slots, classes, ctx);
   if (r >= 0) {
-    stream_guard g(f);
-    r = format_to_stream(f, format, &ap2, slots, classes, ctx);
+    if (lock) {
+      stream_guard g(f);
+      r = format_to_stream(f, format, &ap2, slots, classes, ctx);
+    } else {
+      r = format_to_stream(f, format, &ap2, slots, classes, ctx);
+    }
   }
   va_end(ap2);
   if (r < 0 && ctx.error_number) self->errno_value = ctx.error_number;
   return r;
+}
+
+int locked_vfprintf(FILE *f, const char *format, va_list ap) { return print_to_stream(f, format, ap, false); }
+
+int locked_fprintf(FILE *f, const char *format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  int r = print_to_stream(f, format, ap, false);
+  va_end(ap);
+  return r;
+}
+
+}  // namespace kest
+
+using namespace kest;
+
+extern "C" {
+
+KEST_EXPORT int vfprintf(FILE *__restrict f, const char *__restrict format, va_list ap) {
+  return print_to_stream(f, format, ap, true);
 }
 
 KEST_EXPORT int fprintf(FILE *__restrict f, const char *__restrict format, ...) {

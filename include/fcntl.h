@@ -157,6 +157,53 @@ int fcntl(int, int, ...);
 int posix_fadvise(int, off_t, off_t, int) __KEST_NOEXCEPT;
 int posix_fallocate(int, off_t, off_t);
 #endif
+#if __KEST_GNU
+# define __KEST_NEED_size_t
+# define __KEST_NEED_ssize_t
+# define __KEST_NEED_struct_iovec
+# include <bits/kest_types.h>
+
+# define FALLOC_FL_KEEP_SIZE 0x01
+# define FALLOC_FL_PUNCH_HOLE 0x02
+# define FALLOC_FL_NO_HIDE_STALE 0x04
+# define FALLOC_FL_COLLAPSE_RANGE 0x08
+# define FALLOC_FL_ZERO_RANGE 0x10
+# define FALLOC_FL_INSERT_RANGE 0x20
+# define FALLOC_FL_UNSHARE_RANGE 0x40
+
+# define SPLICE_F_MOVE 1
+# define SPLICE_F_NONBLOCK 2
+# define SPLICE_F_MORE 4
+# define SPLICE_F_GIFT 8
+
+# define SYNC_FILE_RANGE_WAIT_BEFORE 1
+# define SYNC_FILE_RANGE_WRITE 2
+# define SYNC_FILE_RANGE_WAIT_AFTER 4
+
+# define MAX_HANDLE_SZ 128
+
+/* An opaque file handle: handle_bytes of f_handle follow the header. */
+struct file_handle {
+    unsigned int handle_bytes;
+    int handle_type;
+#if __KEST_STDC_VERSION >= 199901L
+    unsigned char f_handle[];
+#else
+    __KEST_EXTENSION unsigned char f_handle[0];
+#endif
+};
+
+int fallocate(int, int, off_t, off_t) __KEST_NOEXCEPT;
+ssize_t readahead(int, off_t, size_t) __KEST_NOEXCEPT;
+int sync_file_range(int, off_t, off_t, unsigned int) __KEST_NOEXCEPT;
+ssize_t splice(int, off_t *, int, off_t *, size_t, unsigned int) __KEST_NOEXCEPT;
+ssize_t tee(int, int, size_t, unsigned int) __KEST_NOEXCEPT;
+ssize_t vmsplice(int, const struct iovec *, size_t, unsigned int) __KEST_NOEXCEPT;
+int name_to_handle_at(int, const char *, struct file_handle *, int *, int) __KEST_NOEXCEPT;
+int open_by_handle_at(int, struct file_handle *, int);
+# define fallocate64 fallocate
+#endif
+
 /* The 64-bit names are the plain functions: off_t is always 64 bits. */
 #if __KEST_LARGEFILE64
 # define open64 open

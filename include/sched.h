@@ -85,6 +85,9 @@ int __sched_cpucount(size_t, const cpu_set_t *) __KEST_NOEXCEPT;
 int sched_getaffinity(__kest_pid_t, size_t, cpu_set_t *) __KEST_NOEXCEPT;
 int sched_setaffinity(__kest_pid_t, size_t, const cpu_set_t *) __KEST_NOEXCEPT;
 int sched_getcpu(void) __KEST_NOEXCEPT;
+int clone(int (*)(void *), void *, int, void *, ...) __KEST_NOEXCEPT;
+int unshare(int) __KEST_NOEXCEPT;
+int setns(int, int) __KEST_NOEXCEPT;
 
 #define __KEST_CPU_WORD(i, set) (((unsigned long *)(set))[(i) / __KEST_CPU_WORD_BITS])
 #define __KEST_CPU_MASK(i) (1UL << ((i) % __KEST_CPU_WORD_BITS))

@@ -99,6 +99,59 @@ int wcwidth(wchar_t) __KEST_NOEXCEPT;
 int wcswidth(const wchar_t *, size_t) __KEST_NOEXCEPT;
 #endif
 
+/* ---- Numbers -------------------------------------------------------- */
+
+long wcstol(const wchar_t *__KEST_RESTRICT, wchar_t **__KEST_RESTRICT, int) __KEST_NOEXCEPT;
+unsigned long wcstoul(const wchar_t *__KEST_RESTRICT, wchar_t **__KEST_RESTRICT, int) __KEST_NOEXCEPT;
+double wcstod(const wchar_t *__KEST_RESTRICT, wchar_t **__KEST_RESTRICT) __KEST_NOEXCEPT;
+#if __KEST_C99
+__KEST_EXTENSION long long wcstoll(const wchar_t *__KEST_RESTRICT, wchar_t **__KEST_RESTRICT, int) __KEST_NOEXCEPT;
+__KEST_EXTENSION unsigned long long wcstoull(const wchar_t *__KEST_RESTRICT, wchar_t **__KEST_RESTRICT, int)
+    __KEST_NOEXCEPT;
+float wcstof(const wchar_t *__KEST_RESTRICT, wchar_t **__KEST_RESTRICT) __KEST_NOEXCEPT;
+long double wcstold(const wchar_t *__KEST_RESTRICT, wchar_t **__KEST_RESTRICT) __KEST_NOEXCEPT;
+#endif
+
+/* ---- Wide-character streams ---------------------------------------- */
+
+/* A stream is a FILE of <stdio.h>; only its tag is needed here. */
+struct __kest_file;
+
+int fwide(struct __kest_file *, int) __KEST_NOEXCEPT;
+wint_t fgetwc(struct __kest_file *);
+wint_t getwc(struct __kest_file *);
+wint_t getwchar(void);
+wint_t fputwc(wchar_t, struct __kest_file *);
+wint_t putwc(wchar_t, struct __kest_file *);
+wint_t putwchar(wchar_t);
+wint_t ungetwc(wint_t, struct __kest_file *) __KEST_NOEXCEPT;
+wchar_t *fgetws(wchar_t *__KEST_RESTRICT, int, struct __kest_file *__KEST_RESTRICT);
+int fputws(const wchar_t *__KEST_RESTRICT, struct __kest_file *__KEST_RESTRICT);
+int fwprintf(struct __kest_file *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, ...);
+int wprintf(const wchar_t *__KEST_RESTRICT, ...);
+int swprintf(wchar_t *__KEST_RESTRICT, size_t, const wchar_t *__KEST_RESTRICT, ...) __KEST_NOEXCEPT;
+int vfwprintf(struct __kest_file *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, __kest_va_list);
+int vwprintf(const wchar_t *__KEST_RESTRICT, __kest_va_list);
+int vswprintf(wchar_t *__KEST_RESTRICT, size_t, const wchar_t *__KEST_RESTRICT, __kest_va_list) __KEST_NOEXCEPT;
+int fwscanf(struct __kest_file *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, ...);
+int wscanf(const wchar_t *__KEST_RESTRICT, ...);
+int swscanf(const wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, ...) __KEST_NOEXCEPT;
+#if __KEST_C99
+int vfwscanf(struct __kest_file *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, __kest_va_list);
+int vwscanf(const wchar_t *__KEST_RESTRICT, __kest_va_list);
+int vswscanf(const wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, __kest_va_list) __KEST_NOEXCEPT;
+#endif
+#if __KEST_GNU
+wint_t getwc_unlocked(struct __kest_file *);
+wint_t getwchar_unlocked(void);
+wint_t fgetwc_unlocked(struct __kest_file *);
+wint_t fputwc_unlocked(wchar_t, struct __kest_file *);
+wint_t putwc_unlocked(wchar_t, struct __kest_file *);
+wint_t putwchar_unlocked(wchar_t);
+wchar_t *fgetws_unlocked(wchar_t *__KEST_RESTRICT, int, struct __kest_file *__KEST_RESTRICT);
+int fputws_unlocked(const wchar_t *__KEST_RESTRICT, struct __kest_file *__KEST_RESTRICT);
+#endif
+
 __KEST_END_DECLS
 
 #endif /* _WCHAR_H */

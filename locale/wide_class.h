@@ -89,8 +89,8 @@ inline int wide_width(u32 c) {
   }
   if ((c & 0xFFFE) == 0xFFFE) return -1;
   if (c - 0x20000 < 0x20000) return 2;
-  if (c == 0xE0001 || c - 0xE0020 < 0x5F || c - 0xE0100 < 0xEF) return 0;
-  return 1;
+  if (c - 0xE0001 >= 0x1EE) return 1;  // outside the tag and variation-selector ranges
+  return c == 0xE0001 || c - 0xE0020 < 0x5F || c >= 0xE0100 ? 0 : 1;
 }
 
 }  // namespace kest

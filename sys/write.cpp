@@ -1,4 +1,4 @@
-// write, writev, pwrite, pwritev: cancellation points.
+// write, writev, pwrite, pwritev, pwritev2: cancellation points.
 #include <sys/uio.h>
 
 #include "runtime/cancellable_syscall.h"
@@ -22,6 +22,10 @@ KEST_EXPORT ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset) 
 
 KEST_EXPORT ssize_t pwritev(int fd, const struct iovec *iov, int count, off_t offset) {
   return finish_syscall(cancellable(SYS_pwritev, fd, iov, count, offset, 0));
+}
+
+KEST_EXPORT ssize_t pwritev2(int fd, const struct iovec *iov, int count, off_t offset, int flags) {
+  return finish_syscall(cancellable(SYS_pwritev2, fd, iov, count, offset, 0, flags));
 }
 
 }

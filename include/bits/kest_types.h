@@ -585,6 +585,22 @@ struct timeval {
 # endif
 #endif
 
+/* A timer's initial expiry and reload interval (POSIX timers, timerfd);
+   ask for struct timespec too, whose block comes first. */
+#ifdef __KEST_NEED_struct_itimerspec
+# undef __KEST_NEED_struct_itimerspec
+# ifndef __KEST_DEFINED_struct_itimerspec
+#  define __KEST_DEFINED_struct_itimerspec
+#  ifndef __KEST_DEFINED_struct_timespec
+#   error "struct itimerspec needs __KEST_NEED_struct_timespec as well"
+#  endif
+struct itimerspec {
+    struct timespec it_interval;
+    struct timespec it_value;
+};
+# endif
+#endif
+
 #ifdef __KEST_NEED_struct_iovec
 # undef __KEST_NEED_struct_iovec
 # ifndef __KEST_DEFINED_struct_iovec
@@ -754,5 +770,32 @@ typedef struct {
 typedef struct {
     unsigned int __attr;
 } pthread_barrierattr_t;
+# endif
+#endif
+
+/* ---- System interfaces ---------------------------------------------- */
+
+/* A terminal's window size (<sys/ioctl.h>, <termios.h>). */
+#ifdef __KEST_NEED_struct_winsize
+# undef __KEST_NEED_struct_winsize
+# ifndef __KEST_DEFINED_struct_winsize
+#  define __KEST_DEFINED_struct_winsize
+struct winsize {
+    unsigned short ws_row;
+    unsigned short ws_col;
+    unsigned short ws_xpixel;
+    unsigned short ws_ypixel;
+};
+# endif
+#endif
+
+/* A file system's identifier (<sys/statfs.h>). */
+#ifdef __KEST_NEED_fsid_t
+# undef __KEST_NEED_fsid_t
+# ifndef __KEST_DEFINED_fsid_t
+#  define __KEST_DEFINED_fsid_t
+typedef struct {
+    int __val[2];
+} fsid_t;
 # endif
 #endif

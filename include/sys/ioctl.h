@@ -4,6 +4,9 @@
 
 #include <features.h>
 
+#define __KEST_NEED_struct_winsize
+#include <bits/kest_types.h>
+
 __KEST_BEGIN_DECLS
 
 /* Request encoding: direction in bits 30-31, size in bits 16-29, type in
@@ -59,13 +62,6 @@ __KEST_BEGIN_DECLS
 #define FIONCLEX 0x5450
 #define FIOCLEX 0x5451
 #define FIOASYNC 0x5452
-
-struct winsize {
-    unsigned short ws_row;
-    unsigned short ws_col;
-    unsigned short ws_xpixel;
-    unsigned short ws_ypixel;
-};
 
 int ioctl(int, unsigned long, ...) __KEST_NOEXCEPT;
 

@@ -81,9 +81,37 @@ __KEST_BEGIN_DECLS
 # define MREMAP_FIXED 2
 #endif
 
+#if __KEST_GNU
+# define MREMAP_DONTUNMAP 4
+# define MLOCK_ONFAULT 1
+# define MFD_CLOEXEC 0x0001U
+# define MFD_ALLOW_SEALING 0x0002U
+# define MFD_HUGETLB 0x0004U
+# define MFD_NOEXEC_SEAL 0x0008U
+# define MFD_EXEC 0x0010U
+#endif
+
 void *mmap(void *, size_t, int, int, int, off_t) __KEST_NOEXCEPT;
 int munmap(void *, size_t) __KEST_NOEXCEPT;
 int mprotect(void *, size_t, int) __KEST_NOEXCEPT;
+int msync(void *, size_t, int);
+int mlock(const void *, size_t) __KEST_NOEXCEPT;
+int munlock(const void *, size_t) __KEST_NOEXCEPT;
+int mlockall(int) __KEST_NOEXCEPT;
+int munlockall(void) __KEST_NOEXCEPT;
+#if __KEST_POSIX >= 200112L
+int posix_madvise(void *, size_t, int) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT
+int madvise(void *, size_t, int) __KEST_NOEXCEPT;
+int mincore(void *, size_t, unsigned char *) __KEST_NOEXCEPT;
+#endif
+#if __KEST_GNU
+void *mremap(void *, size_t, size_t, int, ...) __KEST_NOEXCEPT;
+int remap_file_pages(void *, size_t, int, size_t, int) __KEST_NOEXCEPT;
+int memfd_create(const char *, unsigned int) __KEST_NOEXCEPT;
+int mlock2(const void *, size_t, unsigned int) __KEST_NOEXCEPT;
+#endif
 
 #if __KEST_LARGEFILE64
 # define mmap64 mmap

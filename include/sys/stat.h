@@ -73,6 +73,101 @@ int fstatat(int, const char *__KEST_RESTRICT, struct stat *__KEST_RESTRICT, int)
 int mkdir(const char *, mode_t) __KEST_NOEXCEPT;
 int mkdirat(int, const char *, mode_t) __KEST_NOEXCEPT;
 
+/* ---- Modes, special files and times --------------------------------- */
+
+int chmod(const char *, mode_t) __KEST_NOEXCEPT;
+int fchmod(int, mode_t) __KEST_NOEXCEPT;
+int fchmodat(int, const char *, mode_t, int) __KEST_NOEXCEPT;
+mode_t umask(mode_t) __KEST_NOEXCEPT;
+int mkfifo(const char *, mode_t) __KEST_NOEXCEPT;
+int mkfifoat(int, const char *, mode_t) __KEST_NOEXCEPT;
+#if __KEST_XOPEN || __KEST_POSIX >= 200809L
+int mknod(const char *, mode_t, dev_t) __KEST_NOEXCEPT;
+int mknodat(int, const char *, mode_t, dev_t) __KEST_NOEXCEPT;
+#endif
+#if __KEST_POSIX >= 200809L
+int utimensat(int, const char *, const struct timespec[2], int) __KEST_NOEXCEPT;
+int futimens(int, const struct timespec[2]) __KEST_NOEXCEPT;
+#endif
+#if __KEST_DEFAULT
+int lchmod(const char *, mode_t) __KEST_NOEXCEPT;
+#endif
+
+/* ---- statx ---------------------------------------------------------- */
+
+#if __KEST_GNU
+# define STATX_TYPE 0x00000001U
+# define STATX_MODE 0x00000002U
+# define STATX_NLINK 0x00000004U
+# define STATX_UID 0x00000008U
+# define STATX_GID 0x00000010U
+# define STATX_ATIME 0x00000020U
+# define STATX_MTIME 0x00000040U
+# define STATX_CTIME 0x00000080U
+# define STATX_INO 0x00000100U
+# define STATX_SIZE 0x00000200U
+# define STATX_BLOCKS 0x00000400U
+# define STATX_BASIC_STATS 0x000007ffU
+# define STATX_BTIME 0x00000800U
+# define STATX_MNT_ID 0x00001000U
+# define STATX_DIOALIGN 0x00002000U
+# define STATX_ALL 0x00000fffU
+# define STATX__RESERVED 0x80000000U
+
+# define STATX_ATTR_COMPRESSED 0x00000004
+# define STATX_ATTR_IMMUTABLE 0x00000010
+# define STATX_ATTR_APPEND 0x00000020
+# define STATX_ATTR_NODUMP 0x00000040
+# define STATX_ATTR_ENCRYPTED 0x00000800
+# define STATX_ATTR_AUTOMOUNT 0x00001000
+# define STATX_ATTR_MOUNT_ROOT 0x00002000
+# define STATX_ATTR_VERITY 0x00100000
+# define STATX_ATTR_DAX 0x00200000
+
+# ifndef AT_STATX_SYNC_TYPE
+#  define AT_STATX_SYNC_TYPE 0x6000
+#  define AT_STATX_SYNC_AS_STAT 0x0000
+#  define AT_STATX_FORCE_SYNC 0x2000
+#  define AT_STATX_DONT_SYNC 0x4000
+# endif
+
+struct statx_timestamp {
+    long tv_sec;
+    unsigned int tv_nsec;
+    int __reserved;
+};
+
+/* The kernel's record: 256 bytes. */
+struct statx {
+    unsigned int stx_mask;
+    unsigned int stx_blksize;
+    unsigned long stx_attributes;
+    unsigned int stx_nlink;
+    unsigned int stx_uid;
+    unsigned int stx_gid;
+    unsigned short stx_mode;
+    unsigned short __spare0[1];
+    unsigned long stx_ino;
+    unsigned long stx_size;
+    unsigned long stx_blocks;
+    unsigned long stx_attributes_mask;
+    struct statx_timestamp stx_atime;
+    struct statx_timestamp stx_btime;
+    struct statx_timestamp stx_ctime;
+    struct statx_timestamp stx_mtime;
+    unsigned int stx_rdev_major;
+    unsigned int stx_rdev_minor;
+    unsigned int stx_dev_major;
+    unsigned int stx_dev_minor;
+    unsigned long stx_mnt_id;
+    unsigned int stx_dio_mem_align;
+    unsigned int stx_dio_offset_align;
+    unsigned long __spare3[12];
+};
+
+int statx(int, const char *__KEST_RESTRICT, int, unsigned int, struct statx *__KEST_RESTRICT) __KEST_NOEXCEPT;
+#endif
+
 /* The 64-bit names are the plain ones: the record is already 64-bit. */
 #if __KEST_LARGEFILE64
 # define stat64 stat
