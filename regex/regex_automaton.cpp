@@ -808,6 +808,10 @@ int regex_build_automaton(regex_tree &tree, compiled_regex *re) {
     }
   }
   re->have_first_bytes = usable;
+  bool anchored = k > 0 && !(re->cflags & REG_NEWLINE);
+  for (usize i = 0; anchored && i < k; ++i)
+    if (!(re->initial[i].assertions & assert_at_bol)) anchored = false;
+  re->anchored_at_start = anchored;
   return 0;
 }
 

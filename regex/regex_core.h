@@ -204,6 +204,9 @@ struct compiled_regex {
   // initial states and no initial transition carries an assertion; lets the matcher skip ahead.
   bool have_first_bytes;
   u8 first_bytes[32];
+  // Every initial transition asserts the beginning of the subject (no REG_NEWLINE): a match can
+  // only start at offset 0.
+  bool anchored_at_start;
   regex_pool lists;  // the tag, class and parent lists the automaton points into
 };
 

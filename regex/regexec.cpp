@@ -133,8 +133,11 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
   usize list_bytes = (states + 1) * sizeof(reach_entry);
   usize tag_bytes = states * nt * sizeof(regoff_t);
   usize bytes = 2 * list_bytes + 2 * tag_bytes + nt * sizeof(regoff_t) + states * sizeof(reach_position);
-  char *block = static_cast<char *>(calloc(1, bytes));
+  // Small automata work in a buffer on the stack: a call per line of text then costs no allocation.
+  alignas(16) char local[4096];
+  char *block = bytes <= sizeof local ? local : static_cast<char *>(malloc(bytes));
   if (!block) return REG_ESPACE;
+  memset(block, 0, bytes);
   auto *cur = reinterpret_cast<reach_entry *>(block);
   auto *nxt = reinterpret_cast<reach_entry *>(block + list_bytes);
   auto *tags_a = reinterpret_cast<regoff_t *>(block + 2 * list_bytes);
@@ -161,6 +164,8 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
 
   for (;;) {
     if (match_eo < 0) {
+      // Nothing alive, and no match can start past offset 0.
+      if (ncur == 0 && offset > 0 && re->anchored_at_start) break;
       if (ncur == 0 && re->have_first_bytes) {
         // Nothing alive: skip the characters no match can begin with.
         while (next != 0 && next < 0x80 && !first_byte_possible(re, u8(next))) {
@@ -181,13 +186,15 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
         if (t->assertions && !assertions_hold(m, t->assertions, offset, prev, next)) continue;
         reach_entry &e = cur[ncur++];
         e.state = t->state;
-        for (usize i = 0; i < nt; ++i) e.tags[i] = -1;
-        set_tags(e.tags, t->tags, offset, m.num_tags);
+        if (nt) {
+          for (usize i = 0; i < nt; ++i) e.tags[i] = -1;
+          set_tags(e.tags, t->tags, offset, m.num_tags);
+        }
         rp.pos = offset;
         rp.entry = &e;
         if (t->state == final && match_eo < 0) {
           match_eo = offset;
-          memcpy(match_tags, e.tags, nt * sizeof(regoff_t));
+          if (nt) memcpy(match_tags, e.tags, nt * sizeof(regoff_t));
         }
       }
     } else if (nt == 0 || ncur == 0) {
@@ -213,13 +220,15 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
         if (rp.pos < offset) {
           reach_entry &n = nxt[nnext++];
           n.state = t->state;
-          memcpy(n.tags, e.tags, nt * sizeof(regoff_t));
-          set_tags(n.tags, t->tags, offset, m.num_tags);
+          if (nt) {
+            memcpy(n.tags, e.tags, nt * sizeof(regoff_t));
+            set_tags(n.tags, t->tags, offset, m.num_tags);
+          }
           rp.pos = offset;
           rp.entry = &n;
           if (t->state == final && (match_eo < 0 || (nt && n.tags[0] <= match_tags[0]))) {
             match_eo = offset;
-            memcpy(match_tags, n.tags, nt * sizeof(regoff_t));
+            if (nt) memcpy(match_tags, n.tags, nt * sizeof(regoff_t));
           }
         } else if (nt) {
           memcpy(scratch, e.tags, nt * sizeof(regoff_t));
@@ -240,7 +249,7 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
     ncur = nnext;
   }
 done:
-  free(block);
+  if (block != local) free(block);
   if (match_eo >= 0) {
     *match_eo_out = match_eo;
     result = 0;
@@ -458,13 +467,14 @@ int regex_execute(const compiled_regex *re, const char *string, usize nmatch, re
   if (re->cflags & REG_NOSUB) nmatch = 0;
   match_context m{re, eflags, nmatch ? re->num_tags : 0, (re->cflags & REG_ICASE) != 0};
   usize nt = usize(re->num_tags);
-  regoff_t *match_tags = static_cast<regoff_t *>(malloc((nt + 1) * sizeof(regoff_t)));
+  regoff_t local[32];
+  regoff_t *match_tags = nt < 32 ? local : static_cast<regoff_t *>(malloc((nt + 1) * sizeof(regoff_t)));
   if (!match_tags) return REG_ESPACE;
   regoff_t match_eo = -1;
   int r = re->have_backrefs ? backtracking_match(m, string, &match_eo, match_tags)
                             : parallel_match(m, string, &match_eo, match_tags);
   if (r == 0 && nmatch) fill_matches(re, nmatch, pmatch, match_tags, match_eo);
-  free(match_tags);
+  if (match_tags != local) free(match_tags);
   return r;
 }
 
