@@ -669,6 +669,11 @@ int for_each_connection(regex_tree &tree, F f) {
   return 0;
 }
 
+bool ascii_in_class(u32 c, wctype_t k, bool icase) {
+  if (iswctype(wint_t(c), k)) return true;
+  return icase && (iswctype(towlower(wint_t(c)), k) || iswctype(towupper(wint_t(c)), k));
+}
+
 }  // namespace
 
 int regex_build_automaton(regex_tree &tree, compiled_regex *re) {
@@ -786,26 +791,37 @@ int regex_build_automaton(regex_tree &tree, compiled_regex *re) {
   free(offsets);
   if (lists.failed) return REG_ESPACE;
 
-  // The bytes a match can begin with.
+  // The bytes each initial target can consume, and those a match can begin with.
+  re->initial_bytes = static_cast<u8 (*)[32]>(lists.allocate((k + 1) * 32, true));
+  if (!re->initial_bytes) return REG_ESPACE;
   bool usable = k > 0;
   memset(re->first_bytes, 0, sizeof re->first_bytes);
-  for (usize i = 0; usable && i < k; ++i) {
+  for (usize i = 0; i < k; ++i) {
     const tnfa_transition *t = &re->initial[i];
-    if (t->assertions || t->state == re->final) {
-      usable = false;
-      break;
-    }
+    u8 *bytes = re->initial_bytes[i];
+    if (t->assertions || t->state == re->final) usable = false;
     for (const tnfa_transition *s = t->state; s->state; ++s) {
       if (s->assertions & assert_backref) {
+        memset(bytes, 0xFF, 32);
         usable = false;
         break;
       }
       if (s->code_min > s->code_max) continue;
       u32 hi = s->code_max < 0x7F ? s->code_max : 0x7F;
-      for (u32 c = s->code_min; c <= hi; ++c) re->first_bytes[c >> 3] |= u8(1u << (c & 7));
-      if (s->code_max >= 0x80)
-        for (u32 c = 0x80; c < 0x100; ++c) re->first_bytes[c >> 3] |= u8(1u << (c & 7));
+      bool icase = re->cflags & REG_ICASE;
+      for (u32 c = s->code_min; c <= hi; ++c) {
+        // ASCII characters are classified alike in every locale, so classes are decided here.
+        if ((s->assertions & assert_char_class) && !ascii_in_class(c, s->u.klass, icase)) continue;
+        bool excluded = false;
+        if ((s->assertions & assert_char_class_neg) && s->neg_classes)
+          for (const wctype_t *q = s->neg_classes; *q && !excluded; ++q)
+            excluded = ascii_in_class(c, *q, icase);
+        if (!excluded) bytes[c >> 3] |= u8(1u << (c & 7));
+      }
+      if (s->code_max >= 0x80) memset(bytes + 16, 0xFF, 16);
     }
+    if (t->state == re->final) memset(bytes, 0xFF, 32);
+    for (int j = 0; j < 32; ++j) re->first_bytes[j] |= bytes[j];
   }
   re->have_first_bytes = usable;
   bool anchored = k > 0 && !(re->cflags & REG_NEWLINE);

@@ -207,6 +207,10 @@ struct compiled_regex {
   // Every initial transition asserts the beginning of the subject (no REG_NEWLINE): a match can
   // only start at offset 0.
   bool anchored_at_start;
+  // Per initial transition, the bytes its target can consume next (a byte from 0x80 up stands for
+  // every character that is not ASCII); an initial path that cannot survive its first character
+  // is not started.
+  u8 (*initial_bytes)[32];
   regex_pool lists;  // the tag, class and parent lists the automaton points into
 };
 

@@ -181,6 +181,8 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
         }
       }
       for (const tnfa_transition *t = re->initial; t->state; ++t) {
+        const u8 *bytes = re->initial_bytes[t - re->initial];
+        if (next < 0x80 && !((bytes[next >> 3] >> (next & 7)) & 1)) continue;  // would die at once
         reach_position &rp = reach_pos[t->state_id];
         if (rp.pos == offset) continue;
         if (t->assertions && !assertions_hold(m, t->assertions, offset, prev, next)) continue;

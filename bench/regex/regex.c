@@ -172,6 +172,7 @@ int main(int argc, char **argv) {
   setlocale(LC_CTYPE, "C.UTF-8");
   if (!only || eq(only, "compile")) bench_compile();
   if (!only || !(eq(only, "compile") || eq(only, "fnmatch") || eq(only, "glob") || eq(only, "none"))) {
+    /* "text" builds the text and scans nothing: the baseline of the scan jobs */
     make_text(10u << 20);
     for (size_t i = 0; i < sizeof scans / sizeof *scans; i++)
       if (!only || eq(only, scans[i].name)) bench_scan(&scans[i]);
