@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runtime/syscall.h"
 #include "support/export.h"
 #include "support/types.h"
 
@@ -185,7 +184,7 @@ int expand_tilde(glob_walk &w, const char *pattern, usize *used, usize *len) {
   if (nl == 0) {
     home = getenv("HOME");
     if (!home) {
-      int e = getpwuid_r(uid_t(raw_syscall(SYS_getuid)), &pw, buf, sizeof buf, &res);
+      int e = getpwuid_r(getuid(), &pw, buf, sizeof buf, &res);
       if (e == ENOMEM) return GLOB_NOSPACE;
       if (e || !res) return GLOB_NOMATCH;
       home = res->pw_dir;

@@ -233,7 +233,7 @@ int regex_add_tags(regex_tree &tree, compiled_regex *re) {
 
 namespace {
 
-inline constexpr int max_positions = 1 << 22;
+inline constexpr int max_positions = 1 << 20;
 
 struct expander {
   regex_tree &tree;

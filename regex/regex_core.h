@@ -75,7 +75,7 @@ struct regex_pool {
 
 // The compiler's memory for one pattern is bounded; a pattern whose automaton would need more
 // fails with REG_ESPACE instead of taking all memory.
-inline constexpr usize regex_pool_limit = usize(512) << 20;
+inline constexpr usize regex_pool_limit = usize(256) << 20;
 
 // A growable stack of machine words for the tree walks, so that the depth of a pattern is limited
 // by this stack's limit and not by the machine stack.

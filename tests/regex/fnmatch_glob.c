@@ -9,7 +9,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 #include <wordexp.h>
 
@@ -139,12 +138,12 @@ static void glob_tree(void) {
   make("we[ird", 0);
   char p[256], q[256];
   snprintf(p, sizeof p, "%s/dirlink", root);
-  KT_CHECK_EQ(syscall(SYS_symlinkat, "dir", AT_FDCWD, p), 0);
+  KT_CHECK_EQ(symlink("dir", p), 0);
   snprintf(p, sizeof p, "%s/filelink", root);
-  KT_CHECK_EQ(syscall(SYS_symlinkat, "a", AT_FDCWD, p), 0);
+  KT_CHECK_EQ(symlink("a", p), 0);
   snprintf(p, sizeof p, "%s/locked", root);
-  int privileged = syscall(SYS_geteuid) == 0;
-  syscall(SYS_fchmodat, AT_FDCWD, p, 0);
+  int privileged = geteuid() == 0;
+  chmod(p, 0);
 
   expect_glob("*", 0, 0, "a b c.txt dir dirlink filelink locked other we[ird");
   expect_glob("?", 0, 0, "a b");
@@ -219,7 +218,7 @@ static void glob_tree(void) {
   globfree(&g);
   KT_CHECK_EQ(glob("~no-such-user-here/x", GLOB_TILDE_CHECK, 0, &g), GLOB_NOMATCH);
 
-  syscall(SYS_fchmodat, AT_FDCWD, p, 0755);
+  chmod(p, 0755);
   char cmd[300];
   snprintf(cmd, sizeof cmd, "rm -rf %s", root);
   KT_CHECK_EQ(system(cmd), 0);
