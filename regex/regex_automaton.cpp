@@ -669,6 +669,9 @@ int for_each_connection(regex_tree &tree, F f) {
   return 0;
 }
 
+// Beyond this many states the automaton keeps no per-state byte sets.
+inline constexpr int max_byte_filtered_states = 1 << 16;
+
 bool ascii_in_class(u32 c, wctype_t k, bool icase) {
   if (iswctype(wint_t(c), k)) return true;
   return icase && (iswctype(towlower(wint_t(c)), k) || iswctype(towupper(wint_t(c)), k));
@@ -788,42 +791,66 @@ int regex_build_automaton(regex_tree &tree, compiled_regex *re) {
     }
   }
   re->final = &re->transitions[offsets[end]];
-  free(offsets);
-  if (lists.failed) return REG_ESPACE;
+  if (lists.failed) {
+    free(offsets);
+    return REG_ESPACE;
+  }
 
-  // The bytes each initial target can consume, and those a match can begin with.
-  re->initial_bytes = static_cast<u8 (*)[32]>(lists.allocate((k + 1) * 32, true));
-  if (!re->initial_bytes) return REG_ESPACE;
-  bool usable = k > 0;
-  memset(re->first_bytes, 0, sizeof re->first_bytes);
-  for (usize i = 0; i < k; ++i) {
-    const tnfa_transition *t = &re->initial[i];
-    u8 *bytes = re->initial_bytes[i];
-    if (t->assertions || t->state == re->final) usable = false;
-    for (const tnfa_transition *s = t->state; s->state; ++s) {
-      if (s->assertions & assert_backref) {
-        memset(bytes, 0xFF, 32);
-        usable = false;
-        break;
-      }
-      if (s->code_min > s->code_max) continue;
-      u32 hi = s->code_max < 0x7F ? s->code_max : 0x7F;
-      bool icase = re->cflags & REG_ICASE;
-      for (u32 c = s->code_min; c <= hi; ++c) {
-        // ASCII characters are classified alike in every locale, so classes are decided here.
-        if ((s->assertions & assert_char_class) && !ascii_in_class(c, s->u.klass, icase)) continue;
-        bool excluded = false;
-        if ((s->assertions & assert_char_class_neg) && s->neg_classes)
-          for (const wctype_t *q = s->neg_classes; *q && !excluded; ++q)
-            excluded = ascii_in_class(c, *q, icase);
-        if (!excluded) bytes[c >> 3] |= u8(1u << (c & 7));
-      }
-      if (s->code_max >= 0x80) memset(bytes + 16, 0xFF, 16);
+  // The bytes each state can consume next, and those a match can begin with.
+  bool icase = re->cflags & REG_ICASE;
+  if (num_states <= max_byte_filtered_states) {
+    re->state_bytes = static_cast<u8 (*)[32]>(lists.allocate(usize(num_states) * 32, true));
+    if (!re->state_bytes) {
+      free(offsets);
+      return REG_ESPACE;
     }
-    if (t->state == re->final) memset(bytes, 0xFF, 32);
-    for (int j = 0; j < 32; ++j) re->first_bytes[j] |= bytes[j];
+    for (int id = 0; id < num_states; ++id) {
+      u8 *bytes = re->state_bytes[id];
+      const tnfa_transition *run = &re->transitions[offsets[id]];
+      if (run == re->final) {
+        memset(bytes, 0xFF, 32);
+        continue;
+      }
+      const tnfa_transition *last = nullptr;
+      for (const tnfa_transition *s = run; s->state; last = s, ++s) {
+        if (s->assertions & assert_backref) {
+          memset(bytes, 0xFF, 32);
+          break;
+        }
+        // Transitions from one literal differ only in their targets.
+        if (last && last->code_min == s->code_min && last->code_max == s->code_max &&
+            last->u.klass == s->u.klass && last->neg_classes == s->neg_classes &&
+            (last->assertions & (assert_char_class | assert_char_class_neg)) ==
+                (s->assertions & (assert_char_class | assert_char_class_neg)))
+          continue;
+        if (s->code_min > s->code_max) continue;
+        u32 hi = s->code_max < 0x7F ? s->code_max : 0x7F;
+        for (u32 c = s->code_min; c <= hi; ++c) {
+          // ASCII characters are classified alike in every locale, so classes are decided here.
+          if ((s->assertions & assert_char_class) && !ascii_in_class(c, s->u.klass, icase)) continue;
+          bool excluded = false;
+          if ((s->assertions & assert_char_class_neg) && s->neg_classes)
+            for (const wctype_t *q = s->neg_classes; *q && !excluded; ++q) excluded = ascii_in_class(c, *q, icase);
+          if (!excluded) bytes[c >> 3] |= u8(1u << (c & 7));
+        }
+        if (s->code_max >= 0x80) memset(bytes + 16, 0xFF, 16);
+      }
+    }
+  }
+  free(offsets);
+  bool usable = k > 0 && re->state_bytes;
+  memset(re->first_bytes, 0, sizeof re->first_bytes);
+  for (usize i = 0; usable && i < k; ++i) {
+    const tnfa_transition *t = &re->initial[i];
+    if (t->assertions || t->state == re->final) usable = false;
+    for (const tnfa_transition *s = t->state; s->state; ++s)
+      if (s->assertions & assert_backref) usable = false;
+    for (int j = 0; j < 32; ++j) re->first_bytes[j] |= re->state_bytes[t->state_id][j];
   }
   re->have_first_bytes = usable;
+  memset(re->skip_bytes, 0, sizeof re->skip_bytes);
+  if (usable)
+    for (u32 b = 1; b < 0x80; ++b) re->skip_bytes[b] = !((re->first_bytes[b >> 3] >> (b & 7)) & 1);
   bool anchored = k > 0 && !(re->cflags & REG_NEWLINE);
   for (usize i = 0; anchored && i < k; ++i)
     if (!(re->initial[i].assertions & assert_at_bol)) anchored = false;

@@ -204,13 +204,15 @@ struct compiled_regex {
   // initial states and no initial transition carries an assertion; lets the matcher skip ahead.
   bool have_first_bytes;
   u8 first_bytes[32];
+  // 1 for the ASCII bytes other than NUL that no match can begin with (when have_first_bytes).
+  u8 skip_bytes[256];
   // Every initial transition asserts the beginning of the subject (no REG_NEWLINE): a match can
   // only start at offset 0.
   bool anchored_at_start;
-  // Per initial transition, the bytes its target can consume next (a byte from 0x80 up stands for
-  // every character that is not ASCII); an initial path that cannot survive its first character
-  // is not started.
-  u8 (*initial_bytes)[32];
+  // Per state, the bytes it can consume next (a byte from 0x80 up stands for every character that
+  // is not ASCII; the final state takes all): a path entering a state that cannot take the next
+  // character would die at once and is not kept. Null for very large automata.
+  u8 (*state_bytes)[32];
   regex_pool lists;  // the tag, class and parent lists the automaton points into
 };
 

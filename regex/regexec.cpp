@@ -108,9 +108,13 @@ void fill_matches(const compiled_regex *re, usize nmatch, regmatch_t *pmatch, co
   for (usize i = n; i < nmatch; ++i) pmatch[i].rm_so = pmatch[i].rm_eo = -1;
 }
 
-inline bool first_byte_possible(const compiled_regex *re, unsigned char b) {
-  return (re->first_bytes[b >> 3] >> (b & 7)) & 1;
+// Whether the state could consume c (false only when it surely cannot).
+inline bool state_can_take(const compiled_regex *re, int id, u32 c) {
+  if (c >= 0x80 || !re->state_bytes) return true;
+  return (re->state_bytes[id][c >> 3] >> (c & 7)) & 1;
 }
+
+inline bool first_byte_possible(const compiled_regex *re, unsigned char b) { return !re->skip_bytes[b]; }
 
 // ---- Parallel matcher -------------------------------------------------------------------------
 
@@ -137,7 +141,6 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
   alignas(16) char local[4096];
   char *block = bytes <= sizeof local ? local : static_cast<char *>(malloc(bytes));
   if (!block) return REG_ESPACE;
-  memset(block, 0, bytes);
   auto *cur = reinterpret_cast<reach_entry *>(block);
   auto *nxt = reinterpret_cast<reach_entry *>(block + list_bytes);
   auto *tags_a = reinterpret_cast<regoff_t *>(block + 2 * list_bytes);
@@ -146,9 +149,11 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
   auto *reach_pos = reinterpret_cast<reach_position *>(block + 2 * list_bytes + 2 * tag_bytes +
                                                        nt * sizeof(regoff_t));
   for (usize i = 0; i < states; ++i) reach_pos[i].pos = -1;
-  for (usize i = 0; i < states; ++i) {
-    cur[i].tags = tags_a + i * nt;
-    nxt[i].tags = tags_b + i * nt;
+  if (nt) {
+    for (usize i = 0; i < states; ++i) {
+      cur[i].tags = tags_a + i * nt;
+      nxt[i].tags = tags_b + i * nt;
+    }
   }
   const int *dir = re->tag_directions;
   const tnfa_transition *final = re->final;
@@ -167,22 +172,20 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
       // Nothing alive, and no match can start past offset 0.
       if (ncur == 0 && offset > 0 && re->anchored_at_start) break;
       if (ncur == 0 && re->have_first_bytes) {
-        // Nothing alive: skip the characters no match can begin with.
-        while (next != 0 && next < 0x80 && !first_byte_possible(re, u8(next))) {
-          prev = next;
-          ++p;
-          ++offset;
-          next = u8(*p);
-          nlen = 1;
-          if (next >= 0x80) {
-            nlen = regex_decode(p, &next);
-            if (nlen < 0) goto done;
-          }
+        // Nothing alive: skip the ASCII characters no match can begin with.
+        if (next < 0x80 && re->skip_bytes[next]) {
+          const u8 *q = reinterpret_cast<const u8 *>(p);
+          do ++q;
+          while (re->skip_bytes[*q]);
+          offset += q - reinterpret_cast<const u8 *>(p);
+          prev = q[-1];
+          p = reinterpret_cast<const char *>(q);
+          nlen = regex_decode(p, &next);
+          if (nlen < 0) goto done;
         }
       }
       for (const tnfa_transition *t = re->initial; t->state; ++t) {
-        const u8 *bytes = re->initial_bytes[t - re->initial];
-        if (next < 0x80 && !((bytes[next >> 3] >> (next & 7)) & 1)) continue;  // would die at once
+        if (!state_can_take(re, t->state_id, next)) continue;
         reach_position &rp = reach_pos[t->state_id];
         if (rp.pos == offset) continue;
         if (t->assertions && !assertions_hold(m, t->assertions, offset, prev, next)) continue;
@@ -218,6 +221,7 @@ int parallel_match(const match_context &m, const char *string, regoff_t *match_e
       const reach_entry &e = cur[i];
       for (const tnfa_transition *t = e.state; t->state; ++t) {
         if (!transition_accepts(m, t, offset, prev, next)) continue;
+        if (!state_can_take(re, t->state_id, next)) continue;
         reach_position &rp = reach_pos[t->state_id];
         if (rp.pos < offset) {
           reach_entry &n = nxt[nnext++];
