@@ -382,12 +382,15 @@ int backtracking_match(const match_context &m, const char *string, regoff_t *mat
             }
             if (ok) {
               regoff_t len = eo - so;
-              // An empty group text may be matched once at one place, or the path would loop.
+              // An empty group text is taken once until a saved path of this state is resumed;
+              // the mark is kept under the first transition's target, so that resuming a saved
+              // path of this state (which clears the state's own mark) cannot loop.
+              int mark = state->state_id;
               if (len == 0) {
-                if (seen[state_id]) ok = false;
-                seen[state_id] = 1;
+                if (seen[mark]) ok = false;
+                seen[mark] = 1;
               } else {
-                seen[state_id] = 0;
+                seen[mark] = 0;
               }
               regoff_t target = offset + len;
               while (offset < target) {
