@@ -1,6 +1,7 @@
 /* regcomp and regexec by table: leftmost-longest matches, groups, anchors, brackets, intervals,
  * back-references, case folding, every error code; regerror's texts. */
 #include <locale.h>
+#include <pthread.h>
 #include <regex.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -157,6 +158,9 @@ static const struct match_case cases[] = {
     {0, "^\\(.*\\)\\1$", "abcabc", 0, "0,6 0,3"},
     {0, "\\(x\\)*\\1", "y", 0, "-"},
     {E, "(a)\\1", "a1", 0, "0,2 0,1"},
+    {0, "\\(a*\\)\\1*x", "", 0, "-"},
+    {0, "\\(a*\\)\\1*x", "aaaax", 0, "0,5 0,4"},
+    {0, "\\(a*\\)*\\1", "b", 0, "0,0 0,0"},
     /* escapes */
     {E, "\\(", "(", 0, "0,1"},
     {E, "a\\|b", "a|b", 0, "0,3"},
@@ -311,11 +315,40 @@ static void large_repetitions(void) {
   if (!r) regfree(&re);
 }
 
+/* One compiled expression used by several threads at once. */
+static regex_t shared;
+static void *match_many(void *arg) {
+  long bad = 0;
+  for (int i = 0; i < 2000; i++) {
+    regmatch_t m[3];
+    const char *subject = (i + (long)arg) % 2 ? "xx key=123 yy" : "no match here";
+    int r = regexec(&shared, subject, 3, m, 0);
+    if ((i + (long)arg) % 2)
+      bad += r != 0 || m[1].rm_so != 3 || m[1].rm_eo != 6 || m[2].rm_so != 7 || m[2].rm_eo != 10;
+    else
+      bad += r != REG_NOMATCH;
+  }
+  return (void *)bad;
+}
+
+static void threads(void) {
+  KT_CHECK_EQ(regcomp(&shared, "([a-z]+)=([0-9]+)", REG_EXTENDED), 0);
+  pthread_t t[4];
+  for (long i = 0; i < 4; i++) KT_CHECK_EQ(pthread_create(&t[i], 0, match_many, (void *)i), 0);
+  for (int i = 0; i < 4; i++) {
+    void *bad;
+    KT_CHECK_EQ(pthread_join(t[i], &bad), 0);
+    KT_CHECK_EQ((long)bad, 0);
+  }
+  regfree(&shared);
+}
+
 int main(void) {
   KT_CHECK(setlocale(LC_CTYPE, "C.UTF-8") != 0);
   for (size_t i = 0; i < sizeof cases / sizeof *cases; i++) check_case(&cases[i]);
   error_codes();
   messages();
   large_repetitions();
+  threads();
   return kt_finish();
 }
