@@ -190,17 +190,6 @@ outcome scan_number(FILE *f, char conversion, int size, void *dest) {
   return outcome::ok;
 }
 
-bool is_conversion(char c) {
-  switch (c) {
-    case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'a': case 'e': case 'f': case 'g':
-    case 'A': case 'E': case 'F': case 'G': case 's': case 'c': case '[': case 'S': case 'C': case 'p':
-    case 'n':
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 int scan_engine(FILE *f, const char *format, va_list ap) {
@@ -239,31 +228,16 @@ int scan_engine(FILE *f, const char *format, va_list ap) {
 
     // A conversion: destination, width, allocation, size, conversion character.
     ++p;
-    void *dest;
-    if (*p == '*') {
-      dest = nullptr;
-      ++p;
-    } else if (*p >= '1' && *p <= '9' && p[1] == '$') {
-      dest = nth_argument(ap, (unsigned)(*p - '0'));
-      p += 2;
-    } else {
-      dest = va_arg(ap, void *);
-    }
-    i64 width = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) width = width < (i64)1 << 40 ? 10 * width + (*p - '0') : width;
-    bool allocate = false;
-    if (*p == 'm') allocate = true, ++p;
-    int size = parse_scan_size(p);
-    char conversion = *p;
-    if (!is_conversion(conversion)) {
+    scan_conversion spec = parse_scan_conversion(p, ap, &ap);
+    if (!spec.conversion) {
       input_failed = true;
       break;
     }
-    ++p;
-    if (conversion == 'C' || conversion == 'S') {
-      conversion = conversion == 'C' ? 'c' : 's';
-      size = scan_size_l;
-    }
+    void *dest = spec.dest;
+    i64 width = spec.width;
+    bool allocate = spec.allocate;
+    int size = spec.size;
+    char conversion = (char)spec.conversion;
     if (conversion == 'n') {
       store_integer(dest, size, (u64)pos);
       continue;

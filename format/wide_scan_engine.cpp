@@ -160,17 +160,6 @@ outcome scan_wide_number(FILE *f, wchar_t conversion, int size, i64 width, void 
   return outcome::ok;
 }
 
-bool is_wide_conversion(wchar_t c) {
-  switch (c) {
-    case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'a': case 'e': case 'f': case 'g':
-    case 'A': case 'E': case 'F': case 'G': case 's': case 'c': case '[': case 'S': case 'C': case 'p':
-    case 'n':
-      return true;
-    default:
-      return false;
-  }
-}
-
 i64 skip_wide_space(FILE *f) {
   i64 n = 0;
   wint_t c;
@@ -213,31 +202,16 @@ int wide_scan_engine(FILE *f, const wchar_t *format, va_list ap) {
     }
 
     ++p;
-    void *dest;
-    if (*p == L'*') {
-      dest = nullptr;
-      ++p;
-    } else if (iswdigit((wint_t)*p) && *p != L'0' && p[1] == L'$') {
-      dest = nth_argument(ap, (unsigned)(*p - L'0'));
-      p += 2;
-    } else {
-      dest = va_arg(ap, void *);
-    }
-    i64 width = 0;
-    for (; *p >= L'0' && *p <= L'9'; ++p) width = width < (i64)1 << 40 ? 10 * width + (*p - L'0') : width;
-    bool allocate = false;
-    if (*p == L'm') allocate = true, ++p;
-    int size = parse_scan_size(p);
-    wchar_t conversion = *p;
-    if (!is_wide_conversion(conversion)) {
+    scan_conversion spec = parse_scan_conversion(p, ap, &ap);
+    if (!spec.conversion) {
       input_failed = true;
       break;
     }
-    ++p;
-    if (conversion == L'C' || conversion == L'S') {
-      conversion = conversion == L'C' ? L'c' : L's';
-      size = scan_size_l;
-    }
+    void *dest = spec.dest;
+    i64 width = spec.width;
+    bool allocate = spec.allocate;
+    int size = spec.size;
+    wchar_t conversion = (wchar_t)spec.conversion;
     if (conversion == L'n') {
       store_integer(dest, size, (u64)pos);
       continue;

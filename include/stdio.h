@@ -8,8 +8,10 @@
 #define __KEST_NEED_size_t
 #if __KEST_POSIX >= 200809L
 # define __KEST_NEED_ssize_t
-# define __KEST_NEED_off_t
 # define __KEST_NEED_va_list
+#endif
+#if __KEST_POSIX >= 200112L || __KEST_XOPEN >= 500
+# define __KEST_NEED_off_t
 #endif
 #if __KEST_LARGEFILE64
 # define __KEST_NEED_off64_t

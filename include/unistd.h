@@ -86,6 +86,7 @@ int faccessat(int, const char *, int, int) __KEST_NOEXCEPT;
 int dup3(int, int, int) __KEST_NOEXCEPT;
 int pipe2(int[2], int) __KEST_NOEXCEPT;
 int eaccess(const char *, int) __KEST_NOEXCEPT;
+int euidaccess(const char *, int) __KEST_NOEXCEPT;
 #endif
 #if __KEST_LARGEFILE64
 # define lseek64 lseek
@@ -525,6 +526,16 @@ int gethostname(char *, size_t) __KEST_NOEXCEPT;
 int syncfs(int) __KEST_NOEXCEPT;
 int euidaccess(const char *, int) __KEST_NOEXCEPT;
 ssize_t copy_file_range(int, off_t *, int, off_t *, size_t, unsigned int);
+#endif
+
+/* ---- Sleeping and alarms ------------------------------------------- */
+
+unsigned sleep(unsigned);
+unsigned alarm(unsigned) __KEST_NOEXCEPT;
+int pause(void);
+#if __KEST_DEFAULT || (__KEST_XOPEN && __KEST_XOPEN < 700)
+int usleep(useconds_t);
+useconds_t ualarm(useconds_t, useconds_t) __KEST_NOEXCEPT;
 #endif
 
 /* ---- BSD and System V ----------------------------------------------- */

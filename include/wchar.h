@@ -141,6 +141,9 @@ int vfwscanf(struct __kest_file *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT
 int vwscanf(const wchar_t *__KEST_RESTRICT, __kest_va_list);
 int vswscanf(const wchar_t *__KEST_RESTRICT, const wchar_t *__KEST_RESTRICT, __kest_va_list) __KEST_NOEXCEPT;
 #endif
+#if __KEST_POSIX >= 200809L
+struct __kest_file *open_wmemstream(wchar_t **, size_t *) __KEST_NOEXCEPT;
+#endif
 #if __KEST_GNU
 wint_t getwc_unlocked(struct __kest_file *);
 wint_t getwchar_unlocked(void);
@@ -150,6 +153,16 @@ wint_t putwc_unlocked(wchar_t, struct __kest_file *);
 wint_t putwchar_unlocked(wchar_t);
 wchar_t *fgetws_unlocked(wchar_t *__KEST_RESTRICT, int, struct __kest_file *__KEST_RESTRICT);
 int fputws_unlocked(const wchar_t *__KEST_RESTRICT, struct __kest_file *__KEST_RESTRICT);
+#endif
+
+/* ---- Wide time formatting ------------------------------------------ */
+
+struct tm;
+size_t wcsftime(wchar_t *__KEST_RESTRICT, size_t, const wchar_t *__KEST_RESTRICT,
+                const struct tm *__KEST_RESTRICT) __KEST_NOEXCEPT;
+#if __KEST_GNU
+size_t wcsftime_l(wchar_t *__KEST_RESTRICT, size_t, const wchar_t *__KEST_RESTRICT, const struct tm *__KEST_RESTRICT,
+                  locale_t) __KEST_NOEXCEPT;
 #endif
 
 __KEST_END_DECLS

@@ -112,6 +112,7 @@ __attribute__((noinline)) void load_and_link(open_request *r) {
   loaded_module *m = load_module(r->file, loader_state.module_head);
   if (!m) {
     if (loader_state.no_load) loader_error("Library %s is not already loaded", r->file);
+    if (const char *why = refusal_reason()) loader_error("Error loading shared library %s: %m: %s", r->file, why);
     loader_error("Error loading shared library %s: %m", r->file);
   }
   loader_state.no_load = 0;

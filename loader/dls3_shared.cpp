@@ -210,6 +210,33 @@ void adopt_program(const start_aux &aux, char **argv, invocation *inv) {
   inv->entry = aux.get(elf::at_entry);
 }
 
+// Whether the pages RELRO protection changes all belong to one of the module's segments.
+bool relro_pages_inside(const loaded_module &m) {
+  usize pg = libc_globals.page_bytes;
+  for (usize i = 0; i < m.segment_count; ++i)
+    if (m.relro_begin >= align_down(m.segment_begin[i], pg) && m.relro_limit <= align_up(m.segment_end[i], pg))
+      return true;
+  return false;
+}
+
+// The kernel checked what it mapped, not the tables the loader reads: a program whose tables are
+// malformed cannot be started.
+void check_adopted_program() {
+  loaded_module &p = program_module;
+  const char *wrong = nullptr;
+  if (!p.dynamic_section || !p.segment_count)
+    wrong = "no dynamic section";
+  else if (p.tls.block_size || p.tls.init_size)
+    wrong = tls_segment_fault(&p, (uptr)p.tls.init_image - (p.tls.init_image ? p.load_bias : 0));
+  if (!wrong && p.relro_limit > p.relro_begin && !relro_pages_inside(p))
+    wrong = "RELRO range outside the loadable segments";
+  if (!wrong) wrong = check_dynamic_tables(&p);
+  if (!wrong) return;
+  loader_state.refusal = wrong;
+  print_message(2, "%s: %s: Not a valid dynamic program\n", self_module.path_name, p.path_name);
+  end_process(127);
+}
+
 // The kernel's vDSO: already relocated, never in the global scope.
 void adopt_vdso(uptr image) {
   auto *eh = (const elf::file_header *)image;
@@ -276,6 +303,7 @@ using namespace kest;
     direct_invocation(sp, auxv, &inv);
 
   loaded_module *program = &program_module;
+  if (program->kernel_mapped) check_adopted_program();
   if (program->tls.init_image) program->tls_index = assign_tls_offset(&program->tls, true);
   read_dynamic_section(program);
   loader_state.module_head = loader_state.module_tail = loader_state.scope_tail = program;

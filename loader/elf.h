@@ -24,7 +24,12 @@ struct file_header {
 };
 static_assert(sizeof(file_header) == 64);
 
+// Identification bytes and the values this library accepts.
+inline constexpr u8 elf_magic[4] = {0x7f, 'E', 'L', 'F'};
+inline constexpr usize ei_class = 4, ei_data = 5, ei_version = 6;
+inline constexpr u8 elfclass64 = 2, elfdata2lsb = 1, ev_current = 1;
 inline constexpr u16 et_exec = 2, et_dyn = 3;
+inline constexpr u16 em_aarch64 = 183;
 
 struct program_header {
   u32 p_type;
@@ -58,7 +63,7 @@ inline constexpr i64 dt_null = 0, dt_needed = 1, dt_pltrelsz = 2, dt_pltgot = 3,
 inline constexpr usize dt_table_size = 37;
 inline constexpr i64 dt_gnu_hash = 0x6ffffef5, dt_versym = 0x6ffffff0, dt_relacount = 0x6ffffff9,
                      dt_flags_1 = 0x6ffffffb;
-inline constexpr u64 df_bind_now = 8, df_1_now = 1;
+inline constexpr u64 df_bind_now = 8, df_1_now = 1, df_1_pie = 0x08000000;
 
 struct symbol {
   u32 st_name;

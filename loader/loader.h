@@ -19,6 +19,9 @@ struct tlsdesc_argument {
   tlsdesc_argument *next;
 };
 
+// The most PT_LOAD segments an object may have.
+inline constexpr usize max_load_segments = 8;
+
 // One ELF object of the process. The first five fields are what a debugger reads as a link_map.
 struct loaded_module {
   uptr load_bias;
@@ -73,6 +76,28 @@ struct loaded_module {
   uptr preinit_array;
   usize preinit_count;
   bool has_finalizers;
+  // What the checks of a mapped module established (link-time addresses): the extents of its
+  // PT_LOAD segments, which of them may be read (tables are read only there) and which
+  // relocations may write (every one with DT_TEXTREL), the size of its string table and the
+  // number of its symbols. `checked` is 0 for the library itself and the vDSO, whose tables are trusted.
+  u64 segment_begin[max_load_segments];
+  u64 segment_end[max_load_segments];
+  u8 segment_count;
+  u8 writable_mask;
+  u8 readable_mask;
+  u8 checked;
+  // An 8-byte target at offset o is inside the one writable segment when o - writable_begin <
+  // writable_limit (0 when there is not exactly one: every target then takes the exact check).
+  u64 writable_begin;
+  u64 writable_limit;
+  usize string_size;
+  usize symbol_limit;    // relocations name symbols below this index
+  usize hashed_symbols;  // what the hash tables cover (0 without one)
+  // The relocation tables (link-time address and size; size 0 when absent) as the checks or the
+  // first relocation found them: DT_JMPREL with its entry form, DT_REL, DT_RELA, DT_RELR.
+  u64 relocation_table[4][2];
+  u8 plt_stride;
+  u8 relocation_tables_known;
   // Trailing storage of records made by load_module: the path text, then the spare areas.
 };
 
@@ -111,6 +136,8 @@ struct loader_state_record {
   i32 constructor_waiters;            // threads waiting for a change of it (under constructor_lock)
   // While dlopen loads and relocates: where a reported failure returns to (an unwind_point).
   void *unwind_point;
+  // What is wrong with the object the last failed load_module refused with ENOEXEC, or null.
+  const char *refusal;
 };
 
 extern loader_state_record loader_state;
@@ -206,10 +233,38 @@ void retry_deferred_relocs();
 
 // ---- Search and mapping ----
 
+// The start of an object file as read once when it is opened: its headers (usually with the
+// program headers) and the file's size.
+struct object_start {
+  u64 bytes[120];
+  long length;  // bytes read, or the negative error of the read
+  u64 file_size;
+};
+// Reads the start of the file into `start` (the size is left for the caller to set).
+void read_object_start(int fd, object_start *start);
+// An ELF object of another class or machine, which a library search passes over.
+bool is_foreign_object(const object_start &start);
+
 loaded_module *load_module(const char *name, loaded_module *requester);
-int open_in_path(const char *name, const char *path, char buffer[512]);
+// What is wrong with the object the failed load_module refused (errno ENOEXEC), or null.
+const char *refusal_reason();
+// With `start` non-null, each file opened is read into it, and one of another class or machine
+// is closed and the search goes on.
+int open_in_path(const char *name, const char *path, char buffer[512], object_start *start = nullptr);
 int expand_origin(loaded_module *m, char *buffer, usize size);
+// Reads and checks the file's headers, maps its segments and checks its dynamic tables. A
+// malformed object fails with ENOEXEC and loader_state.refusal saying what is wrong. Only the
+// program (program_module) may be ET_EXEC.
 void *map_module(int fd, loaded_module *record);
+void *map_object(int fd, const object_start &start, loaded_module *record);
+// Checks the dynamic array and every table it names against the module's segments (which
+// map_object or adopt_kernel_mapping recorded); the reason it is refused, or null. A module that
+// passes has its tables read as read_dynamic_section reads them.
+const char *check_dynamic_tables(loaded_module *record);
+// The fault of a PT_TLS whose image is at the link-time address (sizes from the module's tls), or null.
+const char *tls_segment_fault(const loaded_module *m, u64 image);
+// Whether the link-time range lies inside one of the module's readable PT_LOAD segments.
+bool inside_segments(const loaded_module *m, u64 address, u64 size);
 void unmap_module(loaded_module *record);
 void read_dynamic_section(loaded_module *record);
 void adopt_kernel_mapping(loaded_module *record);

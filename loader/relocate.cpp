@@ -25,6 +25,42 @@ bool addend_is_implicit_zero(u32 type) {
   return type == elf::r_copy || type == elf::r_glob_dat || type == elf::r_jump_slot;
 }
 
+// Whether `width` bytes at the link-time offset lie inside a segment relocations may write.
+__attribute__((noinline)) bool writable_range(const loaded_module *m, u64 offset, u64 width) {
+  for (usize i = 0; i < m->segment_count; ++i)
+    if ((m->writable_mask >> i & 1) && offset >= m->segment_begin[i] && offset <= m->segment_end[i] &&
+        width <= m->segment_end[i] - offset)
+      return true;
+  return false;
+}
+
+void report_bad_target(const loaded_module *m, u64 offset) {
+  loader_error("Error relocating %s: relocation target %p outside the writable segments", m->path_name,
+               (void *)offset);
+}
+
+// The checks of an entry that the quick test did not pass: false (after reporting) when it must
+// be skipped. A copy relocation's target is checked with the size of its symbol, later.
+__attribute__((noinline)) bool entry_allowed(const loaded_module *m, u64 offset, usize index, u32 type) {
+  if (index >= m->symbol_limit) {
+    loader_error("Error relocating %s: symbol index %zu out of range", m->path_name, index);
+    return false;
+  }
+  if (type == elf::r_copy || writable_range(m, offset, type == elf::r_tlsdesc ? 16 : 8)) return true;
+  report_bad_target(m, offset);
+  return false;
+}
+
+void report_missing_tls(const loaded_module *m, const char *name) {
+  loader_error("Error relocating %s: %s: TLS relocation against a module without thread-local storage",
+               m->path_name, name ? name : "(local)");
+}
+
+// Ends a start that cannot go on: the process state is no longer what the program may rely on.
+[[noreturn]] void end_start() {
+  for (;;) raw_syscall(SYS_exit_group, 127);
+}
+
 }  // namespace
 
 void add_to_scope(loaded_module *m) {
@@ -33,8 +69,14 @@ void add_to_scope(loaded_module *m) {
   loader_state.scope_tail = m;
 }
 
-void apply_relocations(loaded_module *m, const u64 *table, usize size, usize stride) {
-  const bool self = m == &self_module;
+namespace {
+
+// Applies the entries of one table; `checked` for a module whose entries are checked against the
+// bounds its tables established (everything but the library itself and the vDSO).
+template <bool checked>
+void apply_entries(loaded_module *m, const u64 *table, usize size, usize stride) {
+  // The library itself is never a checked module.
+  const bool self = !checked && m == &self_module;
   // The library's own DT_REL addends: saved during stage 2 (when the library is the only module),
   // read back on the second pass in stage 4.
   const bool self_rel = self && stride == 2 && table == self_rel_table && saved_self_addends;
@@ -42,11 +84,22 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
   usize saved_index = 0;
   loaded_module *head = loader_state.module_head;
 
+  // A checked module's entries may only name symbols its tables hold and write into its writable
+  // segments. The bounds are read once (the stores below could otherwise make the compiler read
+  // them again for every entry).
+  const usize symbol_limit = m->symbol_limit, string_size = m->string_size;
+  const u64 writable_begin = m->writable_begin, writable_limit = m->writable_limit;
+
   for (usize i = 0; i + stride <= size / 8; i += stride) {
     u64 offset = table[i], info = table[i + 1];
     u32 type = (u32)(info & 0x7fffffff), index = (u32)(info >> 32);
     if (type == elf::r_none || (self && type == elf::r_relative)) continue;
     u64 *target = (u64 *)(m->load_bias + offset);
+    // The quick test covers an 8-byte target in the one writable segment and a symbol the
+    // tables hold; anything else takes the exact checks.
+    if (checked && __builtin_expect(index >= symbol_limit || offset - writable_begin >= writable_limit, 0) &&
+        !entry_allowed(m, offset, index, type))
+      continue;
 
     u64 addend;
     if (stride == 3)
@@ -67,6 +120,10 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
     const char *name = nullptr;
     if (index) {
       sym = def_sym = &m->symbol_table[index];
+      if (checked && sym->st_name >= string_size) {
+        loader_error("Error relocating %s: symbol name outside the string table", m->path_name);
+        continue;
+      }
       name = m->string_table + sym->st_name;
       if (elf::symbol_binding(*sym) != elf::stb_local) {
         // A copy relocation must find the library's object, not the program's own copy.
@@ -105,18 +162,41 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
         *target = s + addend;
         break;
       case elf::r_copy:
-        if (def_sym) ldmem::copy(target, (const void *)s, sym->st_size);
+        if (!def_sym) break;
+        if (checked && !writable_range(m, offset, sym->st_size)) {
+          report_bad_target(m, offset);
+          continue;
+        }
+        if (def->segment_count && !inside_segments(def, value, sym->st_size)) {
+          loader_error("Error relocating %s: %s: copy relocation outside the segments of %s", m->path_name, name,
+                       def->path_name);
+          continue;
+        }
+        ldmem::copy(target, (const void *)s, sym->st_size);
         break;
       case elf::r_relative:
         *target = m->load_bias + addend;
         break;
+      // Thread-local references need a defining module with a TLS segment.
       case elf::r_tls_dtpmod64:
+        if (def && !def_tls_index) {
+          report_missing_tls(m, name);
+          continue;
+        }
         *target = def_tls_index;
         break;
       case elf::r_tls_dtprel64:
+        if (def && !def_tls_index) {
+          report_missing_tls(m, name);
+          continue;
+        }
         *target = value + addend;
         break;
       case elf::r_tls_tprel64:
+        if (def && !def_tls_index) {
+          report_missing_tls(m, name);
+          continue;
+        }
         if (def_tls_index > tls_state.static_tls_count) {
           loader_error("Error relocating %s: %s: initial-exec TLS resolves to dynamic definition in %s",
                        m->path_name, name, def->path_name);
@@ -125,6 +205,10 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
         *target = value + addend + def_tp_offset;
         break;
       case elf::r_tlsdesc:
+        if (def && !def_tls_index) {
+          report_missing_tls(m, name);
+          continue;
+        }
         if (def_tls_index <= tls_state.static_tls_count) {
           target[0] = (u64)&tlsdesc_static_resolver;
           target[1] = value + addend + def_tp_offset;
@@ -150,34 +234,81 @@ void apply_relocations(loaded_module *m, const u64 *table, usize size, usize str
   }
 }
 
+}  // namespace
+
+void apply_relocations(loaded_module *m, const u64 *table, usize size, usize stride) {
+  // The library's own tables and the vDSO's are trusted.
+  if (m->checked)
+    apply_entries<true>(m, table, size, stride);
+  else
+    apply_entries<false>(m, table, size, stride);
+}
+
 void apply_relr_table(loaded_module *m, const u64 *table, usize size) {
   if (m == &self_module) return;  // stage 1 applied them
-  apply_relr_words(m->load_bias, table, size);
+  if (!m->checked) {
+    apply_relr_words(m->load_bias, table, size);
+    return;
+  }
+  // The same, with every word checked against the writable segments.
+  uptr bias = m->load_bias;
+  u64 next = 0;
+  for (usize i = 0; i < size / 8; ++i) {
+    u64 entry = table[i];
+    if ((entry & 1) == 0) {
+      if (entry - m->writable_begin >= m->writable_limit && !writable_range(m, entry, 8))
+        return report_bad_target(m, entry);
+      *(uptr *)(bias + entry) += bias;
+      next = entry + 8;
+    } else {
+      for (unsigned n = 1; n < 64; ++n) {
+        if (!((entry >> n) & 1)) continue;
+        u64 at = next + 8 * (n - 1);
+        if (at - m->writable_begin >= m->writable_limit && !writable_range(m, at, 8)) return report_bad_target(m, at);
+        *(uptr *)(bias + at) += bias;
+      }
+      next += 8 * 63;
+    }
+  }
 }
+
+// The relocation tables of a module whose tables were not checked (the library itself), from its
+// dynamic array, kept for its second relocation.
+namespace {
+
+void find_relocation_tables(loaded_module *m) {
+  dynamic_values dv;
+  read_dynamic_values(m->dynamic_section, &dv);
+  u64(*t)[2] = m->relocation_table;
+  t[0][0] = dv.get(elf::dt_jmprel), t[0][1] = dv.has(elf::dt_jmprel) ? dv.get(elf::dt_pltrelsz) : 0;
+  t[1][0] = dv.get(elf::dt_rel), t[1][1] = dv.has(elf::dt_rel) ? dv.get(elf::dt_relsz) : 0;
+  t[2][0] = dv.get(elf::dt_rela), t[2][1] = dv.has(elf::dt_rela) ? dv.get(elf::dt_relasz) : 0;
+  t[3][0] = dv.get(elf::dt_relr), t[3][1] = dv.has(elf::dt_relr) ? dv.get(elf::dt_relrsz) : 0;
+  m->plt_stride = dv.get(elf::dt_pltrel) == (u64)elf::dt_rela ? 3 : 2;
+  // The library's leading relative entries were applied in stage 1.
+  auto *rela = (const u64 *)(m->load_bias + t[2][0]);
+  usize skip = dv.relative_count;
+  if (m == &self_module && t[2][1] && skip && skip * 24 <= t[2][1] &&
+      (rela[3 * skip - 2] & 0x7fffffff) == elf::r_relative) {
+    t[2][0] += 24 * skip;
+    t[2][1] -= 24 * skip;
+  }
+  m->relocation_tables_known = 1;
+}
+
+}  // namespace
 
 void relocate_modules(loaded_module *first) {
   for (loaded_module *m = first; m; m = m->next_loaded) {
     if (m->is_relocated) continue;
-    dynamic_values dv;
-    read_dynamic_values(m->dynamic_section, &dv);
     uptr bias = m->load_bias;
-    if (dv.has(elf::dt_jmprel))
-      apply_relocations(m, (const u64 *)(bias + dv.get(elf::dt_jmprel)), dv.get(elf::dt_pltrelsz),
-                        dv.get(elf::dt_pltrel) == (u64)elf::dt_rela ? 3 : 2);
-    if (dv.has(elf::dt_rel))
-      apply_relocations(m, (const u64 *)(bias + dv.get(elf::dt_rel)), dv.get(elf::dt_relsz), 2);
-    if (dv.has(elf::dt_rela)) {
-      auto *table = (const u64 *)(bias + dv.get(elf::dt_rela));
-      usize size = dv.get(elf::dt_relasz), skip = dv.relative_count;
-      // The library's leading relative entries were applied in stage 1.
-      if (m == &self_module && skip && skip * 24 <= size && (table[3 * skip - 2] & 0x7fffffff) == elf::r_relative) {
-        table += 3 * skip;
-        size -= 24 * skip;
-      }
-      apply_relocations(m, table, size, 3);
-    }
-    if (dv.has(elf::dt_relr))
-      apply_relr_table(m, (const u64 *)(bias + dv.get(elf::dt_relr)), dv.get(elf::dt_relrsz));
+    // The tables as the checks found them, or as the array gives them.
+    if (!m->relocation_tables_known) find_relocation_tables(m);
+    const u64(*t)[2] = m->relocation_table;
+    if (t[0][1]) apply_relocations(m, (const u64 *)(bias + t[0][0]), t[0][1], m->plt_stride);
+    if (t[1][1]) apply_relocations(m, (const u64 *)(bias + t[1][0]), t[1][1], 2);
+    if (t[2][1]) apply_relocations(m, (const u64 *)(bias + t[2][0]), t[2][1], 3);
+    if (t[3][1]) apply_relr_table(m, (const u64 *)(bias + t[3][0]), t[3][1]);
     // Entries left for a later load may lie in the RELRO range (GLOB_DAT targets do): it is
     // protected once they are all resolved.
     bool waiting = m->deferred_relocs && m->deferred_count;
@@ -186,11 +317,13 @@ void relocate_modules(loaded_module *first) {
       if (is_error_result(r) && r != -38 /* ENOSYS */) {
         current_thread()->errno_value = (int)-r;
         loader_error("Error relocating %s: RELRO protection failed: %m", m->path_name);
+        if (!loader_state.run_time) end_start();
       }
     }
     m->is_relocated = 1;
   }
 }
+
 
 void prepare_deferred_relocs(loaded_module *m) {
   dynamic_values dv;

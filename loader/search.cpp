@@ -94,11 +94,11 @@ const char *compute_system_search_path() {
 }
 
 // Searches the run paths of the requester and of the modules that caused it to be loaded.
-int search_requesters(const char *name, loaded_module *requester, char *buffer) {
+int search_requesters(const char *name, loaded_module *requester, char *buffer, object_start *start) {
   int fd = -1;
   for (loaded_module *m = requester; m && fd == -1; m = m->first_requester) {
     if (expand_origin(m, buffer, path_buffer_size) < 0) return -2;
-    if (m->search_path_expanded) fd = open_in_path(name, m->search_path_expanded, buffer);
+    if (m->search_path_expanded) fd = open_in_path(name, m->search_path_expanded, buffer, start);
   }
   return fd;
 }
@@ -119,13 +119,20 @@ loaded_module *library_itself(const char *name, int reserved) {
 
 }  // namespace
 
-int open_in_path(const char *name, const char *path, char buffer[512]) {
+int open_in_path(const char *name, const char *path, char buffer[512], object_start *start) {
   const char *element;
   usize length;
   while (next_path_element(&path, &element, &length)) {
     if (format_into(buffer, path_buffer_size, "%.*s/%s", (int)length, element, name) >= path_buffer_size) continue;
     long fd = open_read_only(buffer);
-    if (!is_error_result(fd)) return (int)fd;
+    if (!is_error_result(fd)) {
+      if (!start) return (int)fd;
+      // A directory may hold libraries of other machines and classes under the same names.
+      read_object_start((int)fd, start);
+      if (!is_foreign_object(*start)) return (int)fd;
+      close_fd((int)fd);
+      continue;
+    }
     int e = (int)-fd;
     if (e == enoent || e == enotdir || e == eacces || e == enametoolong) continue;
     set_errno(e);
@@ -184,6 +191,7 @@ int expand_origin(loaded_module *m, char *buffer, usize size) {
 }
 
 loaded_module *load_module(const char *name, loaded_module *requester) {
+  loader_state.refusal = nullptr;
   if (!*name) {
     set_errno(einval);
     return nullptr;
@@ -193,6 +201,7 @@ loaded_module *load_module(const char *name, loaded_module *requester) {
     return library_itself(name, reserved);
 
   char buffer[path_buffer_size];
+  object_start start;
   const char *path;
   bool by_search = false;
   int fd;
@@ -206,6 +215,7 @@ loaded_module *load_module(const char *name, loaded_module *requester) {
     }
     fd = (int)r;
     path = name;
+    read_object_start(fd, &start);
   } else {
     for (loaded_module *m = first_library(); m; m = m->next_loaded)
       if (m->search_name && ldmem::equal(m->search_name, name)) return m;
@@ -214,11 +224,11 @@ loaded_module *load_module(const char *name, loaded_module *requester) {
       return nullptr;
     }
     fd = -1;
-    if (loader_state.env_library_path) fd = open_in_path(name, loader_state.env_library_path, buffer);
-    if (fd == -1) fd = search_requesters(name, requester, buffer);
+    if (loader_state.env_library_path) fd = open_in_path(name, loader_state.env_library_path, buffer, &start);
+    if (fd == -1) fd = search_requesters(name, requester, buffer, &start);
     if (fd == -1) {
       if (!loader_state.system_search_path) loader_state.system_search_path = compute_system_search_path();
-      fd = open_in_path(name, loader_state.system_search_path, buffer);
+      fd = open_in_path(name, loader_state.system_search_path, buffer, &start);
     }
     if (fd == -1) set_errno(enoent);
     if (fd < 0) return nullptr;
@@ -245,7 +255,8 @@ loaded_module *load_module(const char *name, loaded_module *requester) {
 
   loaded_module temp;
   ldmem::zero(&temp, sizeof temp);
-  void *mapped = map_module(fd, &temp);
+  start.file_size = id.size;
+  void *mapped = map_object(fd, start, &temp);
   close_fd(fd);
   if (!mapped) return nullptr;
   read_dynamic_section(&temp);
@@ -294,6 +305,10 @@ loaded_module *load_module(const char *name, loaded_module *requester) {
   return m;
 }
 
+const char *refusal_reason() {
+  return current_thread()->errno_value == 8 /* ENOEXEC */ ? loader_state.refusal : nullptr;
+}
+
 void load_direct_dependencies(loaded_module *m) {
   if (m->dependency_list) return;
   usize count = 0;
@@ -324,7 +339,10 @@ void load_direct_dependencies(loaded_module *m) {
     const char *needed = m->string_table + d->d_val;
     loaded_module *dep = load_module(needed, m);
     if (!dep) {
-      loader_error("Error loading shared library %s: %m (needed by %s)", needed, m->path_name);
+      if (const char *why = refusal_reason())
+        loader_error("Error loading shared library %s: %m: %s (needed by %s)", needed, why, m->path_name);
+      else
+        loader_error("Error loading shared library %s: %m (needed by %s)", needed, m->path_name);
       continue;
     }
     list[n++] = dep;

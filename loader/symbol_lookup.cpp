@@ -34,6 +34,12 @@ inline __attribute__((always_inline)) bool bloom_may_contain(const u32 *table, u
   return ((word >> (hash % 64)) & (word >> ((hash >> shift) % 64)) & 1) != 0;
 }
 
+// Whether symbol i is called `name`. The names of every symbol a hash table leads to were checked
+// to lie inside the string table when the module was mapped.
+inline __attribute__((always_inline)) bool name_at(const loaded_module *m, usize i, const char *name) {
+  return ldmem::equal(m->string_table + m->symbol_table[i].st_name, name);
+}
+
 // The bucket and chain walk of a GNU table, after the Bloom filter let the hash through.
 const elf::symbol *walk_gnu_chain(u32 hash, const u32 *table, const loaded_module *m, const char *name) {
   u32 buckets = table[0], first = table[1], bloom_words = table[2];
@@ -43,8 +49,7 @@ const elf::symbol *walk_gnu_chain(u32 hash, const u32 *table, const loaded_modul
   if (i == 0) return nullptr;
   for (;; ++i) {
     u32 value = chain[i - first];
-    if ((hash | 1) == (value | 1) && version_visible(m, i) &&
-        ldmem::equal(m->string_table + m->symbol_table[i].st_name, name))
+    if ((hash | 1) == (value | 1) && version_visible(m, i) && name_at(m, i, name))
       return &m->symbol_table[i];
     if (value & 1) return nullptr;
   }
@@ -86,9 +91,10 @@ const elf::symbol *lookup_sysv(const char *name, u32 hash, const loaded_module *
   const u32 *table = m->sysv_hash_table;
   u32 buckets = table[0], chains = table[1];
   const u32 *bucket = table + 2, *chain = bucket + buckets;
-  for (u32 i = bucket[hash % buckets]; i && i < chains; i = chain[i])
-    if (version_visible(m, i) && ldmem::equal(m->string_table + m->symbol_table[i].st_name, name))
-      return &m->symbol_table[i];
+  // A chain visits each symbol at most once; a longer walk has met a loop.
+  u32 steps = 0;
+  for (u32 i = bucket[hash % buckets]; i && i < chains && steps < chains; i = chain[i], ++steps)
+    if (version_visible(m, i) && name_at(m, i, name)) return &m->symbol_table[i];
   return nullptr;
 }
 
@@ -130,6 +136,7 @@ symbol_match find_symbol_in_list(loaded_module *first, loaded_module *const *res
 }
 
 usize symbol_count(const loaded_module *m) {
+  if (m->checked) return m->hashed_symbols;
   if (m->sysv_hash_table) return m->sysv_hash_table[1];
   const u32 *table = m->gnu_hash_table;
   if (!table) return 0;
@@ -151,7 +158,7 @@ const elf::symbol *nearest_symbol(const loaded_module *m, uptr address) {
   for (usize i = 0; i < count; ++i) {
     const elf::symbol &s = m->symbol_table[i];
     // A TLS symbol's value is an offset in its block, not an address of the module.
-    if (s.st_value == 0 || elf::symbol_type(s) == elf::stt_tls) continue;
+    if (s.st_value == 0 || elf::symbol_type(s) == elf::stt_tls || s.st_name >= m->string_size) continue;
     if (!(accepted_types >> elf::symbol_type(s) & 1) || !(accepted_bindings >> elf::symbol_binding(s) & 1)) continue;
     uptr a = m->load_bias + s.st_value;
     if (a > address || (best && a <= best_address)) continue;

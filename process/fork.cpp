@@ -30,7 +30,7 @@ namespace kest {
 KEST_FORK_LOCK(quick_exit_lock);
 KEST_FORK_LOCK(exit_handler_lock);
 KEST_FORK_LOCK(message_domain_lock);
-KEST_FORK_LOCK(locale_lock);
+KEST_FORK_LOCK(locale_state_lock);
 KEST_FORK_LOCK(random_lock);
 KEST_FORK_LOCK(named_semaphore_lock);
 KEST_FORK_LOCK(open_list_word);
@@ -43,7 +43,7 @@ namespace {
 
 // Taken in this order.
 internal_lock *const fork_lock_table[] = {
-    &quick_exit_lock, &exit_handler_lock, &message_domain_lock, &locale_lock,    &random_lock,
+    &quick_exit_lock, &exit_handler_lock, &message_domain_lock, &locale_state_lock,    &random_lock,
     &named_semaphore_lock, &open_list_word, &syslog_lock,       &time_zone_lock, &environment_lock,
 };
 

@@ -1,5 +1,7 @@
 // fread: buffered bytes first, then the read hook for everything still missing, so a large read
 // is one system call that also refills the buffer.
+#include <errno.h>
+
 #include "stdio/stream.h"
 #include "support/export.h"
 
@@ -8,10 +10,16 @@ using namespace kest;
 extern "C" {
 
 KEST_EXPORT size_t fread(void *__restrict dst, size_t size, size_t count, FILE *__restrict f) {
-  usize total = size * count;
+  usize total;
   if (!size) return 0;
   stream_guard g(f);
   set_byte_orientation(f);
+  // A request larger than the address space fails whole: nothing is read.
+  if (__builtin_mul_overflow(size, count, &total)) {
+    f->stream_flags |= stream_error;
+    current_thread()->errno_value = EOVERFLOW;
+    return 0;
+  }
   auto *d = static_cast<unsigned char *>(dst);
   usize missing = total;
   if (f->read_pos != f->read_end) {

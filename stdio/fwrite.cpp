@@ -1,4 +1,6 @@
 // fwrite, fputs, puts, getw and putw.
+#include <errno.h>
+
 #include "stdio/stream.h"
 #include "support/export.h"
 
@@ -7,11 +9,17 @@ using namespace kest;
 extern "C" {
 
 KEST_EXPORT size_t fwrite(const void *__restrict src, size_t size, size_t count, FILE *__restrict f) {
-  usize total = size * count;
+  usize total;
   if (!size) return 0;
   usize accepted;
   {
     stream_guard g(f);
+    // A request larger than the address space fails whole: nothing is written.
+    if (__builtin_mul_overflow(size, count, &total)) {
+      f->stream_flags |= stream_error;
+      current_thread()->errno_value = EOVERFLOW;
+      return 0;
+    }
     accepted = stream_write_bytes(static_cast<const unsigned char *>(src), total, f);
   }
   return accepted == total ? count : accepted / size;

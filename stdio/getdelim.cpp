@@ -25,13 +25,15 @@ KEST_EXPORT ssize_t getdelim(char **__restrict line, size_t *__restrict size, in
   stream_guard g(f);
   if (!line || !size) return fail_with(f, EINVAL);
   if (!*line) *size = 0;
+  // The delimiter is compared as an unsigned char on every path.
+  const unsigned char delimiter = (unsigned char)delim;
   usize i = 0;
   for (;;) {
     usize k = 0;
     bool found = false;
     if (f->read_pos != f->read_end) {
       usize avail = (usize)(f->read_end - f->read_pos);
-      const unsigned char *d = find_byte(f->read_pos, delim, avail);
+      const unsigned char *d = find_byte(f->read_pos, delimiter, avail);
       found = d != nullptr;
       k = found ? (usize)(d - f->read_pos) + 1 : avail;
     }
@@ -69,7 +71,7 @@ KEST_EXPORT ssize_t getdelim(char **__restrict line, size_t *__restrict size, in
       continue;
     }
     (*line)[i++] = (char)c;
-    if (c == delim) break;
+    if (c == delimiter) break;
   }
   (*line)[i] = 0;
   return (ssize_t)i;

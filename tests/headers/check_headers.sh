@@ -55,7 +55,10 @@ cxxflags="$common"
 
 # Language modes: name|driver|flags.  The strict ISO modes see only the
 # ISO names, the gnu modes the default set, and g++ predefines
-# _GNU_SOURCE.
+# _GNU_SOURCE.  C++98 has no long long, but g++ accepts it everywhere and
+# the C99 names that use it are visible there (g++ asks for _GNU_SOURCE);
+# only the pedantic warning, which installed system headers never show,
+# is turned off in that mode.
 modes='c89|cc|-std=c89
 gnu89|cc|-std=gnu89
 c89-gnu|cc|-std=c89 -D_GNU_SOURCE
@@ -64,9 +67,40 @@ c11|cc|-std=c11
 gnu11|cc|-std=gnu11
 c11-gnu|cc|-std=c11 -D_GNU_SOURCE
 c11-xopen700|cc|-std=c11 -D_XOPEN_SOURCE=700
+c17|cc|-std=c17
 c2x|cc|-std=c2x
+c++98|cxx|-std=c++98 -Wno-long-long
 c++11|cxx|-std=c++11
-c++17|cxx|-std=c++17'
+c++17|cxx|-std=c++17
+c++20|cxx|-std=c++20'
+
+# Feature-test macro requests, each combined with every language below:
+# all headers together (both orders) per pair, and every header alone
+# with the request in C99.  A type a declaration uses must be defined in
+# every one of these modes.
+feature_requests='-D_POSIX_C_SOURCE=1
+-D_POSIX_C_SOURCE=2
+-D_POSIX_C_SOURCE=199309L
+-D_POSIX_C_SOURCE=199506L
+-D_POSIX_C_SOURCE=200112L
+-D_POSIX_C_SOURCE=200809L
+-D_XOPEN_SOURCE=500
+-D_XOPEN_SOURCE=600
+-D_XOPEN_SOURCE=700
+-D_DEFAULT_SOURCE
+-D_BSD_SOURCE
+-D_GNU_SOURCE
+-D_LARGEFILE64_SOURCE
+-D_FILE_OFFSET_BITS=64'
+feature_languages='cc|-std=c89
+cc|-std=c99
+cc|-std=c11
+cc|-std=c17
+cc|-std=c2x
+cxx|-std=c++98 -Wno-long-long
+cxx|-std=c++11
+cxx|-std=c++17
+cxx|-std=c++20'
 
 headers=$(cd "$inc" && find . -name '*.h' ! -path './bits/*' | sed 's|^\./||' | LC_ALL=C sort)
 if [ -z "$headers" ]; then
@@ -84,9 +118,14 @@ tail_decl='typedef int check_headers_unit_is_not_empty;'
 # The include-guard check preprocesses a header, this marker and the
 # header again: nothing may follow the marker.
 guard_marker='typedef int check_headers_second_inclusion_follows;'
-{ printf '%s\n' "$headers" | awk '{ printf "#include <%s>\n", $0 }'; echo "$tail_decl"; } \
+# Headers that by tradition define the same short names as another header
+# (scsi/scsi.h and arpa/telnet.h both define ABORT and NOP) are left out
+# of the all-headers units; they are still compiled alone in every mode.
+apart='scsi/scsi.h'
+together=$(printf '%s\n' "$headers" | grep -vxF "$apart")
+{ printf '%s\n' "$together" | awk '{ printf "#include <%s>\n", $0 }'; echo "$tail_decl"; } \
     > "$tmp/src/all.h.in"
-{ printf '%s\n' "$headers" | LC_ALL=C sort -r | awk '{ printf "#include <%s>\n", $0 }'; echo "$tail_decl"; } \
+{ printf '%s\n' "$together" | LC_ALL=C sort -r | awk '{ printf "#include <%s>\n", $0 }'; echo "$tail_decl"; } \
     > "$tmp/src/all-reverse.h.in"
 for h in $headers; do
     id=$(printf '%s' "$h" | tr '/.' '__')
@@ -111,6 +150,21 @@ for h in $headers; do
     id=$(printf '%s' "$h" | tr '/.' '__')
     echo "guard $h|guard|-std=c11 -D_GNU_SOURCE|$tmp/src/$id.guard" >> "$joblist"
 done
+
+while read -r request; do
+    while IFS='|' read -r driver std; do
+        echo "$std $request all headers|$driver|$std $request|$tmp/src/all.h.in" >> "$joblist"
+        echo "$std $request all headers, reverse order|$driver|$std $request|$tmp/src/all-reverse.h.in" >> "$joblist"
+    done <<EOF
+$feature_languages
+EOF
+    for h in $headers; do
+        id=$(printf '%s' "$h" | tr '/.' '__')
+        echo "c99 $request $h|cc|-std=c99 $request|$tmp/src/$id.once" >> "$joblist"
+    done
+done <<EOF
+$feature_requests
+EOF
 
 {
     echo "abi facts c11|cc|-std=c11 -D_GNU_SOURCE -Wformat=2|$here/abi_facts.c"

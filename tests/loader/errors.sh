@@ -48,6 +48,6 @@ rm libextra.so
 echo "not an ELF file" > libextra.so
 capture r "$KEST_RUN" ./prog2
 check_eq "$r_status" 127 "bad dependency: status"
-check_eq "$r_err" "Error loading shared library libextra.so: Exec format error (needed by $work/libmid.so)" \
+check_eq "$r_err" "Error loading shared library libextra.so: Exec format error: not an ELF object (needed by $work/libmid.so)" \
   "bad dependency: message names the requester"
 finish

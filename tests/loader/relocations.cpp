@@ -65,6 +65,7 @@ struct fake_module {
     m.load_bias = (uptr)image;
     m.symbol_table = symbols;
     m.string_table = strings;
+    m.string_size = sizeof strings;
     m.sysv_hash_table = hash;
   }
 };
@@ -189,5 +190,51 @@ int main() {
   apply_relocations(&self_module, self_rel, sizeof self_rel, 2);
   KT_CHECK_EQ(self.image[0], sb + 0x100 + 24);
   KT_CHECK_EQ(self.image[2], sb + 0x100 + 40);
+
+  // A checked module (one mapped from a file): entries may only name symbols its tables hold,
+  // write into its writable segment (here the second half of the image), and use TLS of a module
+  // that has it; a copy may only read inside the defining module. Refused entries leave their
+  // words alone.
+  loader_state.module_head = &lib.m;
+  lib.m.next_in_scope = nullptr;
+  lib.m.checked = 1;
+  lib.m.symbol_limit = 6;
+  lib.m.segment_count = 2;
+  lib.m.segment_begin[0] = 0, lib.m.segment_end[0] = 0x100;
+  lib.m.segment_begin[1] = 0x100, lib.m.segment_end[1] = 0x200;
+  lib.m.readable_mask = 3;
+  lib.m.writable_mask = 2;
+  lib.m.writable_begin = 0x100;
+  lib.m.writable_limit = 0x100 - 15;
+  message_length = 0;
+  messages[0] = 0;
+  for (u64 &x : lib.image) x = 0xfeed;
+  const u64 checked_rela[] = {
+      0x100, info(1, elf::r_abs64), 0,          // allowed
+      0x1f8, info(1, elf::r_abs64), 0,          // the last word: allowed (the exact check)
+      0x1fc, info(1, elf::r_abs64), 0,          // crosses the end
+      0x8, info(0, elf::r_relative), 0,         // the read-only segment
+      0x108, info(0xffffff, elf::r_relative), 0,  // symbol index out of range
+      0x1f8, info(3, elf::r_tlsdesc), 0,        // a descriptor does not fit in the last word
+  };
+  apply_relocations(&lib.m, checked_rela, sizeof checked_rela, 3);
+  KT_CHECK_EQ(lib.image[32], b + 0x100);
+  KT_CHECK_EQ(lib.image[63], b + 0x100);
+  KT_CHECK_EQ(lib.image[1], 0xfeed);
+  KT_CHECK_EQ(lib.image[33], 0xfeed);
+  KT_CHECK_STR(messages, "Error relocating liblib.so: relocation target 0x1fc outside the writable segments\n"
+                         "Error relocating liblib.so: relocation target 0x8 outside the writable segments\n"
+                         "Error relocating liblib.so: symbol index 16777215 out of range\n"
+                         "Error relocating liblib.so: relocation target 0x1f8 outside the writable segments\n");
+  message_length = 0;
+  messages[0] = 0;
+  lib.m.tls_index = 0;
+  const u64 tls_rela[] = {0x110, info(3, elf::r_tls_dtpmod64), 0, 0x118, info(0, elf::r_tls_tprel64), 0};
+  apply_relocations(&lib.m, tls_rela, sizeof tls_rela, 3);
+  KT_CHECK_EQ(lib.image[34], 0xfeed);
+  KT_CHECK_EQ(lib.image[35], 0xfeed);
+  KT_CHECK_STR(messages,
+               "Error relocating liblib.so: tls_var: TLS relocation against a module without thread-local storage\n"
+               "Error relocating liblib.so: (local): TLS relocation against a module without thread-local storage\n");
   return kt_finish();
 }

@@ -1,10 +1,11 @@
 /* Locales backed by a .mo catalogue found along KEST_LOCPATH: the library's own messages
- * (strerror, strsignal, %m, langinfo texts) are translated; damaged catalogues translate nothing
+ * (strerror, strsignal, gai_strerror, hstrerror, %m, langinfo texts) are translated; damaged catalogues translate nothing
  * and never crash. The catalogues are written by the test. */
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <netdb.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,11 +16,12 @@
 #include "ktest.h"
 
 /* Sorted by strcmp, as the format requires. */
-static const char *const originals[] = {"Interrupt", "No such file or directory", "Operation not permitted",
-                                        "Sun", "^[yY]"};
-static const char *const translations[] = {"Unterbrechung", "Datei oder Verzeichnis nicht gefunden",
-                                           "Vorgang nicht zulässig", "So", "^[jJyY]"};
-enum { entries = 5 };
+static const char *const originals[] = {"Host not found", "Interrupt", "Name does not resolve",
+                                        "No such file or directory", "Operation not permitted", "Sun", "^[yY]"};
+static const char *const translations[] = {"Rechner nicht gefunden", "Unterbrechung", "Name nicht aufl\xc3\xb6sbar",
+                                           "Datei oder Verzeichnis nicht gefunden", "Vorgang nicht zulässig",
+                                           "So", "^[jJyY]"};
+enum { entries = 7 };
 
 static unsigned put32(unsigned char *p, unsigned v, int big) {
   int i;
@@ -76,6 +78,9 @@ static void translated_messages(void) {
   KT_CHECK_STR(strerror(EPERM), "Vorgang nicht zulässig");
   KT_CHECK_STR(strerror(EBADF), "Bad file descriptor"); /* not in the catalogue */
   KT_CHECK_STR(strsignal(SIGINT), "Unterbrechung");
+  KT_CHECK_STR(gai_strerror(EAI_NONAME), "Name nicht aufl\xc3\xb6sbar");
+  KT_CHECK_STR(hstrerror(HOST_NOT_FOUND), "Rechner nicht gefunden");
+  KT_CHECK_STR(hstrerror(TRY_AGAIN), "Try again"); /* not in the catalogue */
   KT_CHECK_STR(nl_langinfo(YESEXPR), "^[jJyY]");
   KT_CHECK_STR(nl_langinfo(ABDAY_1), "Sun"); /* LC_TIME is still C */
   char buf[128];
@@ -110,7 +115,17 @@ static void translated_messages(void) {
 }
 
 /* Every truncation of the catalogue, and damaged offsets and lengths: lookups either find the
- * right text or none, and never read outside the file. */
+ * text of the file or none, and never read outside it. */
+/* A damaged catalogue may pair a message with another string of the file, but never with bytes
+ * outside the file's strings. */
+static int known_text(const char *s) {
+  unsigned i;
+  if (!strcmp(s, "No such file or directory")) return 1;
+  for (i = 0; i < entries; i++)
+    if (!strcmp(s, originals[i]) || !strcmp(s, translations[i])) return 1;
+  return 0;
+}
+
 static void damaged_catalogues(const unsigned char *good, size_t size) {
   unsigned char bad[1024];
   char name[24];
@@ -121,14 +136,14 @@ static void damaged_catalogues(const unsigned char *good, size_t size) {
     write_file(name, good, n);
     setlocale(LC_MESSAGES, name);
     const char *s = strerror(ENOENT);
-    if (strcmp(s, "No such file or directory") && strcmp(s, "Datei oder Verzeichnis nicht gefunden")) wrong++;
+    if (!known_text(s)) wrong++;
     remove_file(name);
   }
   static const struct {
     unsigned offset, value;
   } damage[] = {
       {8, 0xffffffff}, {8, 1000000}, {12, 0xfffffff0}, {12, 29}, {16, 0xffffff00}, {16, 1024},
-      {28 + 8 * 1, 0xffffffff}, {28 + 8 * 1 + 4, 0xfffffff0}, {28 + 40 + 8 * 1, 900}, {28 + 40 + 8 * 1 + 4, 0xfffffffc},
+      {28 + 8 * 1, 0xffffffff}, {28 + 8 * 1 + 4, 0xfffffff0}, {28 + 8 * entries + 8 * 1, 900}, {28 + 8 * entries + 8 * 1 + 4, 0xfffffffc},
       {28 + 8 * 2 + 4, 2}, {12, 0}, {16, 4},
   };
   unsigned i;
@@ -139,7 +154,7 @@ static void damaged_catalogues(const unsigned char *good, size_t size) {
     write_file(name, bad, size);
     setlocale(LC_MESSAGES, name);
     const char *s = strerror(ENOENT);
-    if (strcmp(s, "No such file or directory") && strcmp(s, "Datei oder Verzeichnis nicht gefunden")) wrong++;
+    if (!known_text(s)) wrong++;
     strerror(EPERM);
     strsignal(SIGINT);
     remove_file(name);

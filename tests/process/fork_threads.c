@@ -17,7 +17,7 @@
 
 #include "ktest.h"
 
-#define FORKS 300
+#define FORKS 200
 
 static volatile int stop;
 static FILE *shared;

@@ -4,12 +4,14 @@
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wchar.h>
 
 #include "ktest.h"
 
@@ -161,6 +163,45 @@ static void growing_buffer(void) {
   KT_CHECK_EQ(p[n], 0);
   KT_CHECK_EQ(strlen(p), n);
   free(p);
+}
+
+static void growing_wide_buffer(void) {
+  KT_CHECK(setlocale(LC_ALL, "C.UTF-8") != NULL);
+  wchar_t *p = NULL;
+  size_t n = 99;
+  FILE *f = open_wmemstream(&p, &n);
+  KT_CHECK(f != NULL);
+  KT_CHECK(p && p[0] == 0 && n == 0);
+  KT_CHECK(fwide(f, 0) > 0);
+  fputwc(L'a', f);
+  fputwc(0xe9, f);
+  KT_CHECK(fwprintf(f, L"%ls-%d", L"\u20ac", 42) == 4);
+  KT_CHECK_EQ(fflush(f), 0);
+  KT_CHECK_EQ(n, 6);
+  KT_CHECK(!wcscmp(p, L"a\u00e9\u20ac-42"));
+  /* Back to the start: the size follows the position, the rest stays. */
+  KT_CHECK_EQ(fseek(f, 0, SEEK_SET), 0);
+  fputwc(L'Z', f);
+  KT_CHECK_EQ(fflush(f), 0);
+  KT_CHECK_EQ(n, 1);
+  KT_CHECK(!wcscmp(p, L"Z\u00e9\u20ac-42"));
+  /* A null character is part of the contents. */
+  KT_CHECK_EQ(fseek(f, 0, SEEK_END), 0);
+  fputwc(L'\0', f);
+  fputwc(0x1f600, f);
+  KT_CHECK_EQ(fclose(f), 0);
+  KT_CHECK_EQ(n, 8);
+  KT_CHECK(p[6] == 0 && p[7] == 0x1f600 && p[8] == 0);
+  free(p);
+
+  /* Many characters: the buffer grows. */
+  f = open_wmemstream(&p, &n);
+  for (int i = 0; i < 20000; ++i) fputwc(0x3b1 + i % 20, f);
+  KT_CHECK_EQ(fclose(f), 0);
+  KT_CHECK_EQ(n, 20000);
+  KT_CHECK(p[19999] == 0x3b1 + 19999 % 20 && p[20000] == 0);
+  free(p);
+  setlocale(LC_ALL, "C");
 }
 
 /* ---- cookie streams ---- */
@@ -389,6 +430,7 @@ int main(void) {
   fixed_buffer_reads();
   fixed_buffer_writes();
   growing_buffer();
+  growing_wide_buffer();
   cookie_streams();
   temporary_files();
   templates();

@@ -2,6 +2,7 @@
  * switch, pushing back, line input, positioning, indicators, modes and buffering control. */
 #include <errno.h>
 #include <stdio_ext.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #include "stdio_test.h"
@@ -424,6 +425,57 @@ static void block_io(void) {
   fclose(f);
 }
 
+/* A size times count that does not fit in size_t fails whole: 0, EOVERFLOW, the error indicator,
+ * and nothing read or written. */
+static void overflowing_requests(void) {
+  static volatile size_t half = (size_t)1 << 63, two = 2, huge = SIZE_MAX / 3 + 1;
+  char buf[16];
+  struct stat st;
+  FILE *f = fopen(st_path("ovf"), "w+");
+  KT_CHECK_EQ(fwrite("abcdef", 1, 6, f), 6);
+  errno = 0;
+  KT_CHECK_EQ(fwrite(buf, half, two, f), 0);
+  KT_CHECK_EQ(errno, EOVERFLOW);
+  KT_CHECK(ferror(f));
+  errno = 0;
+  KT_CHECK_EQ(fwrite(buf, 3, huge, f), 0);
+  KT_CHECK_EQ(errno, EOVERFLOW);
+  KT_CHECK_EQ(fflush(f), 0);
+  KT_CHECK_EQ(stat(st_path("ovf"), &st), 0);
+  KT_CHECK_EQ(st.st_size, 6);
+  clearerr(f);
+  rewind(f);
+  KT_CHECK_EQ(getc(f), 'a');
+  errno = 0;
+  KT_CHECK_EQ(fread(buf, two, half, f), 0);
+  KT_CHECK_EQ(errno, EOVERFLOW);
+  KT_CHECK(ferror(f) && !feof(f));
+  KT_CHECK_EQ(getc(f), 'b'); /* nothing was consumed */
+  KT_CHECK_EQ(fread(buf, 1, 4, f), 4);
+  KT_CHECK(st_memeq(buf, "cdef", 4));
+  fclose(f);
+}
+
+/* getdelim takes the delimiter as an unsigned char, alike from the buffer and byte by byte. */
+static void getdelim_delimiter_byte(void) {
+  int unbuffered;
+  st_write_file(st_path("delim"), "ab\351cd", 5);
+  for (unbuffered = 0; unbuffered < 2; unbuffered++) {
+    char *line = NULL;
+    size_t size = 0;
+    FILE *f = fopen(st_path("delim"), "r");
+    if (unbuffered) setvbuf(f, NULL, _IONBF, 0);
+    KT_CHECK_EQ(getdelim(&line, &size, 0x100 + 'b', f), 2);
+    KT_CHECK_STR(line, "ab");
+    KT_CHECK_EQ(getdelim(&line, &size, 0xe9, f), 1);
+    KT_CHECK_STR(line, "\xe9");
+    KT_CHECK_EQ(getdelim(&line, &size, -0x17 /* (unsigned char) 0xe9 */, f), 2);
+    KT_CHECK_STR(line, "cd");
+    free(line);
+    fclose(f);
+  }
+}
+
 /* remove takes files and empty directories; rename moves. */
 static void remove_rename(void) {
   struct stat st;
@@ -456,7 +508,7 @@ static void lock_recursion(void) {
 int main(void) {
   static const char *names[] = {"switch", "unget", "long", "huge", "append", "flags", "m_missing", "m_missing2",
                                 "m_bad", "m_bad2", "m_bad3", "m_excl", "m_excl_new", "m_binary", "m_w", "m_a",
-                                "buf", "fa", "fb", "pos", "block", "r1", "r2", "lock", 0};
+                                "buf", "fa", "fb", "pos", "block", "r1", "r2", "lock", "ovf", "delim", 0};
   st_make_dir("streams");
   read_write_switching();
   ungetc_cases();
@@ -470,6 +522,8 @@ int main(void) {
   failing_close();
   positions();
   block_io();
+  overflowing_requests();
+  getdelim_delimiter_byte();
   remove_rename();
   lock_recursion();
   st_remove_dir(names);

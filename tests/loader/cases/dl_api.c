@@ -107,7 +107,7 @@ static void errors_once(void) {
   KT_CHECK(dlopen("libdlnone.so", RTLD_NOW) == NULL);
   KT_CHECK_STR(dlerror(), "Error loading shared library libdlnone.so: No such file or directory");
   KT_CHECK(dlopen("./notelf.so", RTLD_NOW) == NULL);
-  KT_CHECK_STR(dlerror(), "Error loading shared library ./notelf.so: Exec format error");
+  KT_CHECK_STR(dlerror(), "Error loading shared library ./notelf.so: Exec format error: not an ELF object");
   KT_CHECK(dlopen("./libdllocal.so", RTLD_NOLOAD) == NULL);
   KT_CHECK_STR(dlerror(), "Library ./libdllocal.so is not already loaded");
   KT_CHECK(dlerror() == NULL);

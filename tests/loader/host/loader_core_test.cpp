@@ -172,6 +172,7 @@ struct fake_module {
     }
     m.symbol_table = symbols.data();
     m.string_table = strings.c_str();
+    m.string_size = strings.size();
     m.gnu_hash_table = with_gnu ? gnu.data() : nullptr;
     m.sysv_hash_table = with_sysv ? sysv.data() : nullptr;
     m.version_table = with_versions ? versions.data() : nullptr;

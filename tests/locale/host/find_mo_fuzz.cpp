@@ -33,23 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 }
 
 #ifndef KEST_LIBFUZZER
-// Replays the files named on the command line.
-int main(int argc, char **argv) {
-  int replayed = 0;
-  for (int i = 1; i < argc; ++i) {
-    FILE *f = std::fopen(argv[i], "rb");
-    if (!f) {
-      std::fprintf(stderr, "cannot open %s\n", argv[i]);
-      return 1;
-    }
-    std::vector<uint8_t> buf;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) buf.push_back(uint8_t(c));
-    std::fclose(f);
-    LLVMFuzzerTestOneInput(buf.data(), buf.size());
-    ++replayed;
-  }
-  std::printf("%d inputs replayed\n", replayed);
-  return 0;
-}
+#include "tests/host/fuzz_replay_main.h"
 #endif
