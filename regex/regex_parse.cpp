@@ -267,16 +267,10 @@ struct parser {
       }
       if ((cflags & REG_NEWLINE) && !add_item(items, count, cap, '\n', '\n', 0)) return nullptr;
     }
-    // Sort by code_min (insertion into place keeps this allocation-free and the lists are short).
-    for (usize i = 1; i < count; ++i) {
-      bracket_item v = items[i];
-      usize j = i;
-      while (j > 0 && items[j - 1].lo > v.lo) {
-        items[j] = items[j - 1];
-        --j;
-      }
-      items[j] = v;
-    }
+    qsort(items, count, sizeof *items, [](const void *a, const void *b) {
+      i64 x = static_cast<const bracket_item *>(a)->lo, y = static_cast<const bracket_item *>(b)->lo;
+      return (x > y) - (x < y);
+    });
     int pos = position++;
     ast_node *result = nullptr;
     auto append = [&](i64 lo, i64 hi, wctype_t klass, wctype_t *negc) -> bool {
