@@ -35,6 +35,7 @@ struct group *fgetgrent(struct __kest_file *);
 int putgrent(const struct group *__KEST_RESTRICT, struct __kest_file *__KEST_RESTRICT);
 int getgrouplist(const char *, gid_t, gid_t *, int *);
 int initgroups(const char *, gid_t);
+int setgroups(size_t, const gid_t *);
 #endif
 
 __KEST_END_DECLS

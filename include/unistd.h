@@ -509,6 +509,21 @@ int setpgrp(void) __KEST_NOEXCEPT;
 int getresuid(uid_t *, uid_t *, uid_t *) __KEST_NOEXCEPT;
 int getresgid(gid_t *, gid_t *, gid_t *) __KEST_NOEXCEPT;
 #endif
+/* Changing identities (every thread of the process changes) */
+int setuid(uid_t) __KEST_NOEXCEPT;
+int setgid(gid_t) __KEST_NOEXCEPT;
+#if __KEST_XOPEN >= 600 || __KEST_POSIX >= 200112L
+int seteuid(uid_t) __KEST_NOEXCEPT;
+int setegid(gid_t) __KEST_NOEXCEPT;
+#endif
+#if __KEST_XOPEN || __KEST_DEFAULT
+int setreuid(uid_t, uid_t) __KEST_NOEXCEPT;
+int setregid(gid_t, gid_t) __KEST_NOEXCEPT;
+#endif
+#if __KEST_GNU
+int setresuid(uid_t, uid_t, uid_t) __KEST_NOEXCEPT;
+int setresgid(gid_t, gid_t, gid_t) __KEST_NOEXCEPT;
+#endif
 
 /* System administration */
 #if __KEST_DEFAULT

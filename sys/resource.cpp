@@ -7,8 +7,25 @@
 
 #include "runtime/syscall.h"
 #include "support/export.h"
+#include "thread/thread.h"
 
 using namespace kest;
+
+namespace {
+
+struct limit_change {
+  int resource;
+  const struct rlimit *limit;
+  volatile int result;  // -1: not yet run; 0 or the error number of the first failure
+};
+
+void set_limit_in_this_thread(void *arg) {
+  auto *c = static_cast<limit_change *>(arg);
+  if (c->result > 0) return;
+  c->result = -(int)raw_syscall(SYS_setrlimit, c->resource, c->limit);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -19,7 +36,17 @@ KEST_EXPORT int prlimit(pid_t pid, int resource, const struct rlimit *new_limit,
 // prlimit on the whole process changes the limit of every thread at once.
 KEST_EXPORT int getrlimit(int resource, struct rlimit *limit) { return prlimit(0, resource, nullptr, limit); }
 
-KEST_EXPORT int setrlimit(int resource, const struct rlimit *limit) { return prlimit(0, resource, limit, nullptr); }
+// Without prlimit the kernel's setrlimit changes one thread, so it runs in every thread.
+KEST_EXPORT int setrlimit(int resource, const struct rlimit *limit) {
+  long r = raw_syscall(SYS_prlimit64, 0, resource, limit, nullptr);
+  if (r != -ENOSYS) return (int)finish_syscall(r);
+  limit_change change = {resource, limit, -1};
+  synchronous_all_threads_call(set_limit_in_this_thread, &change);
+  if (change.result == 0) return 0;
+  // Still -1: a thread could not be reached and none ran the call.
+  errno = change.result > 0 ? change.result : EAGAIN;
+  return -1;
+}
 
 KEST_EXPORT int getrusage(int who, struct rusage *usage) {
   return (int)finish_syscall(raw_syscall(SYS_getrusage, who, usage));

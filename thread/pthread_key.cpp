@@ -1,6 +1,7 @@
 // Thread-specific data: 128 keys, a destructor table, and per-thread slots (in the thread's own
 // mapping; the initial thread uses a static array).
 #include <errno.h>
+#include <threads.h>
 
 #include "support/atomic.h"
 #include "support/export.h"
@@ -98,6 +99,7 @@ KEST_EXPORT int pthread_key_delete(pthread_key_t key) {
 }
 
 KEST_EXPORT void *pthread_getspecific(pthread_key_t key) { return current_thread()->tsd_slots[key]; }
+KEST_ALIAS(pthread_getspecific, tss_get);
 
 KEST_EXPORT int pthread_setspecific(pthread_key_t key, const void *value) {
   thread_descriptor *self = current_thread();

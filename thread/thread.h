@@ -245,6 +245,12 @@ void dlerror_thread_cleanup() __attribute__((weak));
 // the modules loaded at start if that is larger. Read under thread_creation_lock.
 u32 current_default_stack_size();
 
+// ---- Process-wide synchronous calls -------------------------------------------------------------
+
+// Runs func(ctx) in every thread of the process, one thread at a time and the caller last, and
+// returns when all have finished. Not from a signal handler that interrupted a synchronous call.
+void synchronous_all_threads_call(void (*func)(void *), void *ctx);
+
 // ---- Clocks --------------------------------------------------------------------------------------
 
 inline constexpr int clock_realtime = 0, clock_monotonic = 1;

@@ -107,10 +107,6 @@ int group_list(const char *user, gid_t gid, gid_t *groups, int *ngroups) {
   return result;
 }
 
-// The kernel's setgroups for the calling thread. The exported setgroups changes the groups of
-// every thread of the process; until the library has it, initgroups asks the kernel directly.
-long set_thread_groups(usize count, const gid_t *groups) { return raw_syscall(SYS_setgroups, count, groups); }
-
 }  // namespace
 
 extern "C" {
@@ -127,7 +123,7 @@ KEST_EXPORT int initgroups(const char *user, gid_t gid) {
   gid_t groups[32];
   int count = 32;
   if (getgrouplist(user, gid, groups, &count) < 0) return -1;
-  return (int)finish_syscall(set_thread_groups((usize)count, groups));
+  return setgroups((size_t)count, groups);
 }
 
 }

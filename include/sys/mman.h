@@ -113,6 +113,12 @@ int memfd_create(const char *, unsigned int) __KEST_NOEXCEPT;
 int mlock2(const void *, size_t, unsigned int) __KEST_NOEXCEPT;
 #endif
 
+#if __KEST_POSIX >= 199309L
+/* Shared-memory objects */
+int shm_open(const char *, int, mode_t);
+int shm_unlink(const char *);
+#endif
+
 #if __KEST_LARGEFILE64
 # define mmap64 mmap
 #endif
