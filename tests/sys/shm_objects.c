@@ -4,6 +4,7 @@
  * close-on-exec, and a mapping of it is shared between two descriptors. */
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -17,22 +18,29 @@ int main(void) {
     kt_write(1, "skipped: no /dev/shm\n");
     return 0;
   }
-  shm_unlink("/kest_shm_a");
-  int fd = shm_open("//kest_shm_a", O_CREAT | O_EXCL | O_RDWR, 0600);
+  /* Names of this process's own: the builds of this test run at the same time. */
+  char base[32], slashes[40], plain[40], path[64];
+  snprintf(base, sizeof base, "kest_shm_%d", (int)getpid());
+  snprintf(slashes, sizeof slashes, "//%s", base);
+  snprintf(plain, sizeof plain, "/%s", base);
+  snprintf(path, sizeof path, "/dev/shm/%s", base);
+  shm_unlink(plain);
+  int fd = shm_open(slashes, O_CREAT | O_EXCL | O_RDWR, 0600);
   KT_CHECK(fd >= 0);
   KT_CHECK(fcntl(fd, F_GETFD) & FD_CLOEXEC);
-  KT_CHECK_EQ(stat("/dev/shm/kest_shm_a", &st), 0);
+  KT_CHECK_EQ(stat(path, &st), 0);
   KT_CHECK_EQ(st.st_mode & 0777, 0600);
   KT_CHECK_EQ(ftruncate(fd, 4096), 0);
   char *p = mmap(0, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   KT_CHECK(p != MAP_FAILED);
-  int fd2 = shm_open("kest_shm_a", O_RDWR, 0);
+  int fd2 = shm_open(base, O_RDWR, 0);
   KT_CHECK(fd2 >= 0);
   char *q = mmap(0, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd2, 0);
+  if (p == MAP_FAILED || q == MAP_FAILED) return kt_finish();
   strcpy(p, "shared");
   KT_CHECK_STR(q, "shared");
   errno = 0;
-  KT_CHECK_EQ(shm_open("/kest_shm_a", O_CREAT | O_EXCL | O_RDWR, 0600), -1);
+  KT_CHECK_EQ(shm_open(plain, O_CREAT | O_EXCL | O_RDWR, 0600), -1);
   KT_CHECK_EQ(errno, EEXIST);
 
   static const struct {
@@ -50,6 +58,7 @@ int main(void) {
   char name[300];
   name[0] = '/';
   memset(name + 1, 'n', 256);
+  memcpy(name + 1, base, strlen(base));
   name[257] = 0;
   errno = 0;
   KT_CHECK_EQ(shm_open(name, O_CREAT | O_RDWR, 0600), -1);
@@ -65,9 +74,9 @@ int main(void) {
   munmap(q, 4096);
   close(fd2);
   close(fd);
-  KT_CHECK_EQ(shm_unlink("kest_shm_a"), 0);
+  KT_CHECK_EQ(shm_unlink(base), 0);
   errno = 0;
-  KT_CHECK_EQ(shm_unlink("kest_shm_a"), -1);
+  KT_CHECK_EQ(shm_unlink(base), -1);
   KT_CHECK_EQ(errno, ENOENT);
   return kt_finish();
 }
