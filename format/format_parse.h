@@ -1,4 +1,4 @@
-// The parse of one conversion specification, shared by the byte engine and the wide engine (which
+// The parse of one conversion (its text after the %), shared by the byte engine and the wide engine (which
 // runs the same rules over wide characters): positional prefix, flags, width, precision, and the
 // length modifiers and conversion character through conversion_state_table; then the taking of
 // the argument. Templates over the character type.

@@ -48,7 +48,7 @@ template <class C> int parse_scan_size(const C *&p) {
   }
 }
 
-// One conversion specification after its '%': the destination ('*' suppresses it, "n$" takes the
+// One conversion after its '%': the destination ('*' suppresses it, "n$" takes the
 // n-th pointer, otherwise the next one), the width (0: none), 'm', the size and the conversion
 // character ('C' and 'S' already turned into 'c' and 's' with size l). `conversion` is 0 for a
 // character that is no conversion (a format failure).
@@ -71,7 +71,7 @@ template <class C> inline bool is_scan_conversion(C c) {
   }
 }
 
-// Parses the specification at p (after the '%') and leaves p after its conversion character.
+// Parses the conversion at p (after the '%') and leaves p after its conversion character.
 template <class C> inline scan_conversion parse_scan_conversion(const C *&p, va_list ap, va_list *next) {
   scan_conversion c{};
   if (*p == '*') {

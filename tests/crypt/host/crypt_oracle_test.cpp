@@ -22,7 +22,7 @@ struct vector {
   const char *key, *setting, *hash;
 };
 
-// Published vectors: the SHA-crypt specification's, the bcrypt 8-bit key cases, the MD5-crypt and
+// Published vectors: the SHA-crypt description's, the bcrypt 8-bit key cases, the MD5-crypt and
 // DES classics.
 constexpr vector published[] = {
     {"Hello world!", "$5$saltstring", "$5$saltstring$5B8vYYiY.CVt1RlTTf8KbXBH3hsxY/GNooZaBBGWEc5"},
