@@ -71,20 +71,9 @@ usize memory_write(FILE *f, const unsigned char *src, usize n) {
 
 i64 memory_seek(FILE *f, i64 offset, int whence) {
   memory_stream_state &s = state_of(f);
-  if ((unsigned)whence > 2) {
-    current_thread()->errno_value = EINVAL;
-    return -1;
-  }
-  usize base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s.position : s.length;
-  if (offset < -(i64)base || offset > (i64)(s.size - base)) {
-    current_thread()->errno_value = EINVAL;
-    return -1;
-  }
-  s.position = base + (usize)offset;
-  return (i64)s.position;
+  return seek_in_memory(&s.position, s.length, s.size, offset, whence);
 }
 
-int memory_close(FILE *) { return 0; }
 
 }  // namespace
 
@@ -129,6 +118,6 @@ extern "C" KEST_EXPORT FILE *fmemopen(void *__restrict memory, size_t size, cons
   f->read_hook = memory_read;
   f->write_hook = memory_write;
   f->seek_hook = memory_seek;
-  f->close_hook = memory_close;
+  f->close_hook = memory_stream_close;
   return open_list_add(f);
 }

@@ -59,25 +59,7 @@ fail:
 
 i64 dynamic_seek(FILE *f, i64 offset, int whence) {
   dynamic_stream_state &s = state_of(f);
-  if ((unsigned)whence > 2) {
-    current_thread()->errno_value = EINVAL;
-    return -1;
-  }
-  usize base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s.position : s.length;
-  if (offset < -(i64)base || offset > (i64)(SSIZE_MAX - base)) {
-    current_thread()->errno_value = EINVAL;
-    return -1;
-  }
-  s.position = base + (usize)offset;
-  return (i64)s.position;
-}
-
-int dynamic_close(FILE *) { return 0; }
-
-// The stream is write-only; the core never reads through it.
-usize no_read(FILE *f, unsigned char *, usize) {
-  f->stream_flags |= stream_error;
-  return 0;
+  return seek_in_memory(&s.position, s.length, SSIZE_MAX, offset, whence);
 }
 
 }  // namespace
@@ -99,9 +81,9 @@ extern "C" KEST_EXPORT FILE *open_memstream(char **buffer, size_t *size) noexcep
   *buffer = memory;
   *size = 0;
   f->hook_data = &s;
-  f->read_hook = no_read;
+  f->read_hook = write_only_read;
   f->write_hook = dynamic_write;
   f->seek_hook = dynamic_seek;
-  f->close_hook = dynamic_close;
+  f->close_hook = memory_stream_close;
   return open_list_add(f);
 }

@@ -78,24 +78,7 @@ usize wide_dynamic_write(FILE *f, const unsigned char *src, usize n) {
 
 i64 wide_dynamic_seek(FILE *f, i64 offset, int whence) {
   wide_dynamic_state &s = state_of(f);
-  if ((unsigned)whence > 2) {
-    current_thread()->errno_value = EINVAL;
-    return -1;
-  }
-  usize base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? s.position : s.length;
-  if (offset < -(i64)base || offset > (i64)(SSIZE_MAX - base)) {
-    current_thread()->errno_value = EINVAL;
-    return -1;
-  }
-  s.position = base + (usize)offset;
-  return (i64)s.position;
-}
-
-int wide_dynamic_close(FILE *) { return 0; }
-
-usize no_read(FILE *f, unsigned char *, usize) {
-  f->stream_flags |= stream_error;
-  return 0;
+  return seek_in_memory(&s.position, s.length, SSIZE_MAX, offset, whence);
 }
 
 }  // namespace
@@ -116,10 +99,10 @@ extern "C" KEST_EXPORT FILE *open_wmemstream(wchar_t **buffer, size_t *size) noe
   *buffer = memory;
   *size = 0;
   f->hook_data = &s;
-  f->read_hook = no_read;
+  f->read_hook = write_only_read;
   f->write_hook = wide_dynamic_write;
   f->seek_hook = wide_dynamic_seek;
-  f->close_hook = wide_dynamic_close;
+  f->close_hook = memory_stream_close;
   orient_stream(f, 1);
   return open_list_add(f);
 }

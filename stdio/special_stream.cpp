@@ -1,5 +1,8 @@
 // What memory, cookie and pipe streams share: the record set-up, the pending-output flush of their
-// write hooks, and the random part of temporary names.
+// write hooks, the seek within memory, and the random part of temporary names.
+#include <errno.h>
+#include <stdio.h>
+
 #include "runtime/syscall.h"
 #include "stdio/stream.h"
 
@@ -22,6 +25,27 @@ bool flush_pending_through_hook(FILE *f) {
   f->write_pos = f->write_base = f->buffer;
   return f->write_hook(f, bytes, pending) == pending;
 }
+
+i64 seek_in_memory(usize *position, usize length, usize limit, i64 offset, int whence) {
+  if ((unsigned)whence > 2) {
+    current_thread()->errno_value = EINVAL;
+    return -1;
+  }
+  usize base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? *position : length;
+  if (offset < -(i64)base || offset > (i64)(limit - base)) {
+    current_thread()->errno_value = EINVAL;
+    return -1;
+  }
+  *position = base + (usize)offset;
+  return (i64)*position;
+}
+
+usize write_only_read(FILE *f, unsigned char *, usize) {
+  f->stream_flags |= stream_error;
+  return 0;
+}
+
+int memory_stream_close(FILE *) { return 0; }
 
 void random_name(char *p) {
   struct {

@@ -120,6 +120,15 @@ void init_special_stream(FILE *f, u32 flags, unsigned char *buffer, usize buffer
 // window so that the hook is not asked for them again. False if they did not all go out.
 bool flush_pending_through_hook(FILE *f);
 
+// The seek of a memory stream: the new position from SEEK_SET, SEEK_CUR (from *position) or SEEK_END
+// (from `length`) must lie between 0 and `limit`; stores and returns it, or -1 with EINVAL.
+i64 seek_in_memory(usize *position, usize length, usize limit, i64 offset, int whence);
+
+// The read hook of a write-only memory stream (never reached through the core) and the close hook
+// of a stream whose memory its creator owns.
+usize write_only_read(FILE *f, unsigned char *, usize);
+int memory_stream_close(FILE *);
+
 // Six random letters (A-P, a-p) for a temporary name, written over `p`.
 void random_name(char *p);
 
