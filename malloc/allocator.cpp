@@ -46,6 +46,7 @@ struct allocator_state_record {
   u8 unmap_stamp[32];
   u8 bounce_count[32];
   u8 stamp;
+  u8 stamp_direction;              // 0 at start, then whether the last step was a mapping (1) or an unmapping (2)
   uptr brk_end;                    // 0 before first use, all ones once the break has failed
   // Not part of the algorithm: whether the reserved pages came from the break (already
   // accessible) and how many bytes of slab and direct mappings exist, for tests and benchmarks.
@@ -213,7 +214,15 @@ bool tracks_bounces(u32 c) { return c >= bounce_first && c <= bounce_last; }
 
 bool is_bouncing(u32 c) { return tracks_bounces(c) && state.bounce_count[c - bounce_first] >= bouncing_threshold; }
 
-void step_stamp() {
+// The stamp is the clock that "soon after unmapping" is measured on. It steps when the traffic
+// changes direction (a mapping after unmappings or the reverse), not on every call: when many
+// classes empty at once and fill again, each class's own unmap-then-map is one or two steps apart
+// however many other slabs go and come in between. Counted per call, the window of 9 closed as soon
+// as a few classes bounced together, which is exactly when mapping traffic is highest.
+void step_stamp(bool unmapping) {
+  u8 direction = unmapping ? 2 : 1;
+  if (state.stamp_direction == direction) return;
+  state.stamp_direction = direction;
   if (state.stamp == 255) {
     state.stamp = 1;
     memset(state.unmap_stamp, 0, sizeof state.unmap_stamp);
@@ -290,14 +299,21 @@ slot_choice take_ready_slot(u32 c) {
     m = head = m->next;
   }
   if (load_returned(m) == full_mask(m->top_index) && m->releasable) m = head = m->next;
+  bool fresh = false;
   if (!has_returned_within_limit(m)) {
     if (m->next != m) m = head = m->next;
     // Slots above active_limit were never activated, so they are all returned: activating further
     // always finds some. (The successor too may have used up its activated slots.)
-    if (!has_returned_within_limit(m)) activate_in_place(m);
+    if (!has_returned_within_limit(m)) {
+      activate_in_place(m);
+      fresh = true;
+    }
   }
   activate_slots(m);
-  if (tracks_bounces(c) && state.bounce_count[c - bounce_first]) state.bounce_count[c - bounce_first]--;
+  // Decay: reusing freed slots is a sign that the class lives on the slabs it has. Opening slots of
+  // a slab that were never used is not; it is how every new slab fills, so counting it would let a
+  // class that maps a fresh slab each round decay as fast as it bounces.
+  if (!fresh && tracks_bounces(c) && state.bounce_count[c - bounce_first]) state.bounce_count[c - bounce_first]--;
   return {m, take_lowest_ready(m)};
 }
 
@@ -314,13 +330,13 @@ slab_descriptor *new_slab(u32 c, usize request) {
   usize slot = class_slot_bytes(c), page = system_page(), usage = state.slots_in_use[c];
   slab_descriptor *g = get_descriptor();
   if (!g) return nullptr;
-  u32 count = initial_slot_count(c, usage, page);
+  bool bouncing = is_bouncing(c);
+  u32 count = initial_slot_count(c, usage, page, bouncing);
   u8 *slab;
   u32 active_limit;
   if (slot * count + slab_header_bytes > page / 2) {
-    bool bouncing = is_bouncing(c);
     account_bounce(c);
-    step_stamp();
+    step_stamp(false);
     if (c % 2 == 0 && c < 32) usage += state.slots_in_use[c + 1];
     slab_plan plan = plan_mapped_slab(c, count, usage, request, page, bouncing);
     slab = map_memory(plan.needed, prot_read_write);
@@ -378,8 +394,11 @@ bool should_release_slab(slab_descriptor *g) {
   if (c == direct_map_class) return true;
   if (slab_stride(g) < class_slot_bytes(c)) return true;
   if (g->map_pages == 0) return true;
-  if (!on_list(g) || g->next != g) return true;
-  if (!is_bouncing(c)) return true;
+  if (!on_list(g) || !is_bouncing(c)) return true;
+  // A bouncing class keeps its last releasable slab: a donated slab beside it (one slot, never
+  // released) does not serve the class's next burst.
+  for (slab_descriptor *o = g->next; o != g; o = o->next)
+    if (o->releasable) return true;
   // The last slab of a bouncing class is kept, unless it is small and a larger one comes next.
   u32 slots = (u32)g->top_index + 1;
   return state.slots_in_use[c] >= 9 * slots && slots < 20;
@@ -392,7 +411,7 @@ mapping retire_slab(slab_descriptor *g) {
   mapping m = {};
   if (c < size_class_count) state.slots_in_use[c] -= g->top_index + 1;
   if (g->map_pages) {
-    step_stamp();
+    step_stamp(true);
     if (tracks_bounces(c)) state.unmap_stamp[c - bounce_first] = state.stamp;
     m = {g->slab, (usize)g->map_pages * 4096};
     state.mapped_bytes -= m.length;
@@ -440,7 +459,7 @@ void *allocate_direct(usize n) {
   u8 *slab = map_memory(length, prot_read_write);
   if (!slab) return nullptr;
   internal_lock_acquire(&allocator_lock);
-  step_stamp();
+  step_stamp(false);
   slab_descriptor *g = get_descriptor();
   if (!g) {
     internal_lock_release(&allocator_lock);

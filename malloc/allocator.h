@@ -134,8 +134,10 @@ struct slab_plan {
   usize needed;   // bytes of its own mapping; 0 when nested in a slot of a larger class
 };
 
-// The slot count from recent usage alone, before the choice of memory.
-u32 initial_slot_count(u32 c, usize usage, usize page);
+// The slot count from recent usage alone, before the choice of memory. A bouncing class (one that
+// keeps mapping a slab again soon after unmapping one) is not reduced for light use: its usage
+// falls to nothing between its bursts.
+u32 initial_slot_count(u32 c, usize usage, usize page, bool bouncing = false);
 
 // The rest of the sizing of a slab that gets a mapping of its own (count * slot + 16 > page / 2):
 // `usage` already includes the odd neighbour of an even class, `request` is the size that asked.

@@ -109,7 +109,7 @@ u8 *place_slot(slab_descriptor *g, u32 index, usize n, u32 counter) {
   return p;
 }
 
-u32 initial_slot_count(u32 c, usize usage, usize page) {
+u32 initial_slot_count(u32 c, usize usage, usize page, bool bouncing) {
   usize slot = class_slot_bytes(c);
   u32 count;
   if (c < 9) {
@@ -117,7 +117,7 @@ u32 initial_slot_count(u32 c, usize usage, usize page) {
     count = usage >= 4u * counts[0] ? counts[0] : usage >= 4u * counts[1] ? counts[1] : counts[2];
   } else {
     count = medium_class_counts[c % 4];
-    while (count % 2 == 0 && 4 * count > usage) count /= 2;
+    while (!bouncing && count % 2 == 0 && 4 * count > usage) count /= 2;
     // Slot offsets must fit in 16 bits of units.
     while (slot * count >= 1048576) count /= 2;
   }
