@@ -454,7 +454,7 @@ mapping release_slot(slab_descriptor *g, u32 i) {
 
 // ---- Requests -----------------------------------------------------------------------------------
 
-void *allocate_direct(usize n) {
+[[gnu::noinline]] void *allocate_direct(usize n) {
   usize length = align_up(n + 20, 4096);
   u8 *slab = map_memory(length, prot_read_write);
   if (!slab) return nullptr;
@@ -501,28 +501,10 @@ slot_location locate(void *p) {
   return {g, i, start, start + stride - 4};
 }
 
-}  // namespace
-
-slab_descriptor *lookup_descriptor(void *p) { return lookup_descriptor_checked(p, state.check_value); }
-
-int malloc_interposed = 0;
-int aligned_alloc_interposed = 0;
-
-// A statically linked program that defines malloc has its definition behind the public name.
-bool malloc_is_interposed() { return malloc_interposed || (void *)&::malloc != (void *)&__kest_own_malloc; }
-
-bool aligned_alloc_is_interposed() {
-  return aligned_alloc_interposed || (void *)&::aligned_alloc != (void *)&__kest_own_aligned_alloc;
-}
-
-void *allocate(usize n) {
-  if (n > largest_request) {
-    set_errno(ENOMEM);
-    return nullptr;
-  }
-  if (n > direct_map_threshold) return allocate_direct(n);
-  u32 c = class_for_size(n);
-  internal_lock_acquire(&allocator_lock);
+// The part of malloc that finds no ready slot on the class's current slab: the coarse
+// substitution, then allocating a slot (activating returned ones or making a slab). Entered with
+// the lock held; releases it.
+[[gnu::noinline]] void *allocate_slow(u32 c, usize n) {
   c = coarse_class(c);
   slab_descriptor *g = state.current_slab[c];
   u32 index;
@@ -542,6 +524,71 @@ void *allocate(usize n) {
   return place_slot(g, index, n, counter);
 }
 
+[[gnu::noinline]] void *allocate_large(usize n) {
+  if (n > largest_request) {
+    set_errno(ENOMEM);
+    return nullptr;
+  }
+  return allocate_direct(n);
+}
+
+}  // namespace
+
+slab_descriptor *lookup_descriptor(void *p) { return lookup_descriptor_checked(p, state.check_value); }
+
+int malloc_interposed = 0;
+int aligned_alloc_interposed = 0;
+
+// A statically linked program that defines malloc has its definition behind the public name.
+bool malloc_is_interposed() { return malloc_interposed || (void *)&::malloc != (void *)&__kest_own_malloc; }
+
+bool aligned_alloc_is_interposed() {
+  return aligned_alloc_interposed || (void *)&::aligned_alloc != (void *)&__kest_own_aligned_alloc;
+}
+
+namespace {
+
+// The common malloc: a class computation, the lock, one bit taken from the head slab's ready
+// slots, and the header written after the lock is released. `locked` is whether the process has
+// more than one thread: the single-threaded form has no call on its way and needs no frame.
+template <bool locked> [[gnu::always_inline]] inline void *allocate_small(usize n) {
+  u32 c = class_for_size(n);
+  if (locked) internal_lock_acquire(&allocator_lock);
+  slab_descriptor *g = state.current_slab[c];
+  u32 ready;
+  if (!g || !(ready = g->ready_mask)) [[unlikely]]
+    return allocate_slow(c, n);
+  u32 index = (u32)__builtin_ctz(ready);
+  g->ready_mask = ready & (ready - 1);
+  u32 counter = state.map_count;
+  if (locked) internal_lock_release(&allocator_lock);
+  return place_slot(g, index, n, counter);
+}
+
+[[gnu::noinline]] void *allocate_small_locked(usize n) { return allocate_small<true>(n); }
+
+}  // namespace
+
+void *allocate(usize n) {
+  if (n > direct_map_threshold) [[unlikely]]
+    return allocate_large(n);
+  // With one thread the lock is never taken (nor held by anyone), so it need not be released.
+  if (__atomic_load_n(&libc_globals.locks_required, __ATOMIC_RELAXED)) return allocate_small_locked(n);
+  return allocate_small<false>(n);
+}
+
+namespace {
+
+// The part of free that changes lists: the first slot of a slab to come back or its last in use.
+[[gnu::noinline]] void release_slow(slab_descriptor *g, u32 i) {
+  internal_lock_acquire(&allocator_lock);
+  mapping m = release_slot(g, i);
+  internal_lock_release(&allocator_lock);
+  unmap_memory(m);  // a raw system call: errno stays as it was
+}
+
+}  // namespace
+
 void release_allocation(void *pointer) {
   if (!pointer) return;
   u8 *p = static_cast<u8 *>(pointer);
@@ -550,9 +597,12 @@ void release_allocation(void *pointer) {
   header_index_byte(p) = freed_index_byte;
   header_unit_offset(p) = 0;
   for (;;) {
-    u32 returned = load_returned(g), ready = __atomic_load_n(&g->ready_mask, __ATOMIC_RELAXED);
+    // Relaxed: the compare-and-swap below checks the value and orders the header writes above.
+    u32 returned = __atomic_load_n(&g->returned_mask, __ATOMIC_RELAXED);
+    u32 ready = __atomic_load_n(&g->ready_mask, __ATOMIC_RELAXED);
     if ((returned | ready) & bit) force_crash();
-    if (!returned || (returned | ready | bit) == all) break;
+    if (!returned || (returned | ready | bit) == all) [[unlikely]]
+      return release_slow(g, i);
     // Neither the first slot of the slab to come back nor the last in use: no lock needed.
     if (__atomic_load_n(&libc_globals.locks_required, __ATOMIC_RELAXED) == 0) {
       g->returned_mask = returned | bit;
@@ -560,10 +610,6 @@ void release_allocation(void *pointer) {
     }
     if (atomic_cas(&g->returned_mask, returned, returned | bit) == returned) return;
   }
-  internal_lock_acquire(&allocator_lock);
-  mapping m = release_slot(g, i);
-  internal_lock_release(&allocator_lock);
-  unmap_memory(m);  // a raw system call: errno stays as it was
 }
 
 void *reallocate(void *pointer, usize n) {
