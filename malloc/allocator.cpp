@@ -362,7 +362,9 @@ slab_descriptor *new_slab(u32 c, usize request) {
     }
     slab = place_slot(host.g, host.index, class_slot_bytes(j) - 4, state.map_count);
     header_index_byte(slab) = (u8)((header_index_byte(slab) & 31) | (tail_code_nested << 5));
-    for (u32 i = 0; i <= count; ++i) slab[12 + i * slot] = 0;
+    // Every slot's check byte and the last slot's end byte: offsets 12 + i * slot for i = 0 to count.
+    u8 *last = slab + 12 + count * slot;
+    for (u8 *q = slab + 12; q <= last; q += slot) *q = 0;
     g->map_pages = 0;
     active_limit = count - 1;
   }
