@@ -203,6 +203,47 @@ symbol_match find_symbol_from(loaded_module *first, const char *name, bool need_
                               usize own_index);
 // Looks the name up in one module alone, requiring a definition.
 const elf::symbol *find_definition_in(loaded_module *m, const char *name);
+// The symbols of `own` that a module ahead of it in the scope starting at `first` may define:
+// every name for which such a module has a hashed entry, as indices into `own`'s symbol table.
+// False (nothing collected) when `own` is not reached or the modules ahead hash more than
+// `limit` symbols; then each reference needs its own search.
+struct names_ahead {
+  u32 index[32];
+  usize count;
+  bool contains(usize i) const {
+    for (usize k = 0; k < count; ++k)
+      if (index[k] == i) return true;
+    return false;
+  }
+};
+bool collect_names_ahead(loaded_module *first, loaded_module *own, names_ahead *out);
+// A version entry with its top bit set is a hidden (non-default) version and is never found.
+inline bool version_visible(const loaded_module *m, usize index) {
+  return !m->version_table || !(m->version_table[index] & 0x8000);
+}
+
+inline constexpr u32 accepted_types = 1u << elf::stt_notype | 1u << elf::stt_object | 1u << elf::stt_func |
+                                      1u << elf::stt_common | 1u << elf::stt_tls;
+inline constexpr u32 accepted_bindings = 1u << elf::stb_global | 1u << elf::stb_weak | 1u << elf::stb_gnu_unique;
+
+inline __attribute__((always_inline)) bool accepted(const elf::symbol &s, bool need_definition) {
+  u32 type = elf::symbol_type(s);
+  if (s.st_shndx != elf::shn_undef) {
+    if (s.st_value == 0 && type != elf::stt_tls) return false;
+  } else {
+    // An undefined entry with a value is the canonical address of a function in an executable.
+    if (need_definition || type == elf::stt_tls || s.st_value == 0) return false;
+  }
+  return (accepted_types >> type & 1) && (accepted_bindings >> elf::symbol_binding(s) & 1);
+}
+
+// Whether entry `index` of `m` is a visible definition: what a search reaching `m` finds for the
+// entry's name.
+inline bool is_own_definition(const loaded_module *m, usize index) {
+  const elf::symbol &s = m->symbol_table[index];
+  return s.st_shndx != elf::shn_undef && elf::symbol_binding(s) != elf::stb_local && accepted(s, true) &&
+         version_visible(m, index);
+}
 symbol_match large_file_alias(const char *name);
 // Looks the name up in `first` and then in each module of the null-terminated `rest` (no
 // definition required), the first accepted entry winning: the search of a dlsym handle.
