@@ -132,6 +132,7 @@ extern "C" {
     usize entries = relasz / 24;
     if (relacount > entries) relacount = entries;
     auto *r = (const u64 *)(bias + rela), *lead = r + 3 * relacount, *end = r + 3 * entries;
+#pragma GCC unroll 4
     for (; r != lead; r += 3) *(uptr *)(bias + r[0]) = bias + r[2];
     for (; r != end; r += 3)
       if ((r[1] & 0x7fffffff) == elf::r_relative) *(uptr *)(bias + r[0]) = bias + r[2];

@@ -9,6 +9,9 @@
 #include "runtime/thread_descriptor.h"
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 // A TLS descriptor's argument when the block is reached through the DTV (a module loaded at run
@@ -372,3 +375,5 @@ extern debug_rendezvous_record debug_rendezvous;
 void announce_modules(int state);
 
 }  // namespace kest
+
+#pragma GCC visibility pop

@@ -242,10 +242,25 @@ namespace {
 // A RELA table of the library itself, in either of its passes. Its references bind to its own
 // definitions unless a module ahead of it in the scope has the name; `ahead` holds those names.
 // The relative entries were applied by stage 1; every other entry takes the general path.
-void apply_self_table(loaded_module *m, const u64 *table, usize size, const names_ahead &ahead) {
+//
+// The first pass (stage 2, the library alone) counts the entries that took the general path. When
+// there were none, the second pass leaves every entry as the first one bound it, except those
+// whose names a module ahead of the library has: a search from the head of the scope would find
+// the same definitions for all the others.
+constinit usize self_general_entries = 0;
+
+void apply_self_table(loaded_module *m, const u64 *table, usize size, const names_ahead &ahead, bool second_pass) {
   const uptr bias = m->load_bias;
   const elf::symbol *symbols = m->symbol_table;
-  for (const u64 *e = table, *end = table + size / 24 * 3; e != end; e += 3) {
+  const u64 *end = table + size / 24 * 3;
+  if (second_pass && self_general_entries == 0) {
+    if (ahead.count == 0) return;
+    for (const u64 *e = table; e != end; e += 3)
+      if (u32 type = (u32)(e[1] & 0x7fffffff); type != elf::r_relative && ahead.contains((usize)(e[1] >> 32)))
+        apply_entries<false>(m, e, 24, 3);
+    return;
+  }
+  for (const u64 *e = table; e != end; e += 3) {
     u64 info = e[1];
     u32 type = (u32)(info & 0x7fffffff);
     usize index = (usize)(info >> 32);
@@ -255,6 +270,7 @@ void apply_self_table(loaded_module *m, const u64 *table, usize size, const name
       *(u64 *)(bias + e[0]) = bias + symbols[index].st_value + e[2];
       continue;
     }
+    if (!second_pass) ++self_general_entries;
     apply_entries<false>(m, e, 24, 3);
   }
 }
@@ -332,14 +348,17 @@ void relocate_modules(loaded_module *first) {
     const u64(*t)[2] = m->relocation_table;
     names_ahead ahead;
     if (m == &self_module && collect_names_ahead(loader_state.module_head, m, &ahead)) {
+      const bool second = loader_state.module_head != &self_module;
+      // A REL-form table could have a symbolic entry the first pass handled in the general path.
+      if (t[1][1] || (t[0][1] && m->plt_stride != 3)) ++self_general_entries;
       if (t[0][1]) {
         if (m->plt_stride == 3)
-          apply_self_table(m, (const u64 *)(bias + t[0][0]), t[0][1], ahead);
+          apply_self_table(m, (const u64 *)(bias + t[0][0]), t[0][1], ahead, second);
         else
           apply_relocations(m, (const u64 *)(bias + t[0][0]), t[0][1], 2);
       }
       if (t[1][1]) apply_relocations(m, (const u64 *)(bias + t[1][0]), t[1][1], 2);
-      if (t[2][1]) apply_self_table(m, (const u64 *)(bias + t[2][0]), t[2][1], ahead);
+      if (t[2][1]) apply_self_table(m, (const u64 *)(bias + t[2][0]), t[2][1], ahead, second);
     } else {
       if (t[0][1]) apply_relocations(m, (const u64 *)(bias + t[0][0]), t[0][1], m->plt_stride);
       if (t[1][1]) apply_relocations(m, (const u64 *)(bias + t[1][0]), t[1][1], 2);

@@ -7,6 +7,9 @@
 #ifndef KEST_HOST_TEST
 #include "runtime/internal_lock.h"
 #include "runtime/thread_descriptor.h"
+
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
 #endif
 
 namespace kest {
@@ -74,3 +77,5 @@ const char *translate_message_in(const char *text, const __locale_struct *loc);
 
 }  // namespace kest
 #endif
+
+#pragma GCC visibility pop
