@@ -248,13 +248,25 @@ namespace {
 // whose names a module ahead of the library has: a search from the head of the scope would find
 // the same definitions for all the others.
 constinit usize self_general_entries = 0;
+// Which of the library's symbols its symbolic entries name (first pass), so that the second pass
+// knows at once whether a name a module ahead has is one of them.
+constexpr usize referenced_bits = 4096;
+constinit u64 self_referenced[referenced_bits / 64] = {};
+constinit bool self_referenced_complete = true;
+
+bool referenced_by_self(usize index) {
+  if (!self_referenced_complete || index >= referenced_bits) return true;
+  return self_referenced[index / 64] >> (index % 64) & 1;
+}
 
 void apply_self_table(loaded_module *m, const u64 *table, usize size, const names_ahead &ahead, bool second_pass) {
   const uptr bias = m->load_bias;
   const elf::symbol *symbols = m->symbol_table;
   const u64 *end = table + size / 24 * 3;
   if (second_pass && self_general_entries == 0) {
-    if (ahead.count == 0) return;
+    bool any = false;
+    for (usize k = 0; k < ahead.count; ++k) any = any || referenced_by_self(ahead.index[k]);
+    if (!any) return;
     for (const u64 *e = table; e != end; e += 3)
       if (u32 type = (u32)(e[1] & 0x7fffffff); type != elf::r_relative && ahead.contains((usize)(e[1] >> 32)))
         apply_entries<false>(m, e, 24, 3);
@@ -265,6 +277,12 @@ void apply_self_table(loaded_module *m, const u64 *table, usize size, const name
     u32 type = (u32)(info & 0x7fffffff);
     usize index = (usize)(info >> 32);
     if (type == elf::r_relative) continue;
+    if (!second_pass) {
+      if (index < referenced_bits)
+        self_referenced[index / 64] |= 1ull << (index % 64);
+      else
+        self_referenced_complete = false;
+    }
     if (index && (type == elf::r_glob_dat || type == elf::r_jump_slot || type == elf::r_abs64) &&
         !ahead.contains(index) && is_own_definition(m, index)) {
       *(u64 *)(bias + e[0]) = bias + symbols[index].st_value + e[2];
