@@ -56,12 +56,16 @@ uptr *aux_vector_of(uptr *sp) {
   read_dynamic_section(&self_module);
 
   // Addends of the symbolic DT_REL entries, which the first pass overwrites.
-  dynamic_values dv;
-  read_dynamic_values(self_module.dynamic_section, &dv);
+  u64 rel_address = 0, rel_size = 0;
+  bool have_rel = false;
+  for (const elf::dynamic_entry *d = self_module.dynamic_section; d->d_tag != elf::dt_null; ++d) {
+    if (d->d_tag == elf::dt_rel) rel_address = d->d_val, have_rel = true;
+    if (d->d_tag == elf::dt_relsz) rel_size = d->d_val;
+  }
   usize symbolic = 0;
-  if (dv.has(elf::dt_rel)) {
-    auto *rel = (const u64 *)(bias + dv.get(elf::dt_rel));
-    for (usize i = 0; i < dv.get(elf::dt_relsz) / 16; ++i)
+  if (have_rel) {
+    auto *rel = (const u64 *)(bias + rel_address);
+    for (usize i = 0; i < rel_size / 16; ++i)
       symbolic += (rel[2 * i + 1] & 0x7fffffff) != elf::r_relative;
     self_rel_table = rel;
   }

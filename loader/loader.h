@@ -240,12 +240,26 @@ inline __attribute__((always_inline)) bool accepted(const elf::symbol &s, bool n
   return (accepted_types >> type & 1) && (accepted_bindings >> elf::symbol_binding(s) & 1);
 }
 
+// The st_info values (binding and type) of a non-local entry of an accepted type and binding, as
+// a 256-bit set.
+struct symbol_info_set {
+  u64 word[4];
+  constexpr bool has(u8 info) const { return word[info >> 6] >> (info & 63) & 1; }
+};
+inline constexpr symbol_info_set accepted_global_infos = [] {
+  symbol_info_set set{};
+  for (unsigned info = 0; info < 256; ++info)
+    if ((accepted_types >> (info & 15) & 1) && (accepted_bindings >> (info >> 4) & 1) && (info >> 4) != elf::stb_local)
+      set.word[info >> 6] |= 1ull << (info & 63);
+  return set;
+}();
+
 // Whether entry `index` of `m` is a visible definition: what a search reaching `m` finds for the
-// entry's name.
+// entry's name (the tests of accepted() for a definition, with the binding not local).
 inline bool is_own_definition(const loaded_module *m, usize index) {
   const elf::symbol &s = m->symbol_table[index];
-  return s.st_shndx != elf::shn_undef && elf::symbol_binding(s) != elf::stb_local && accepted(s, true) &&
-         version_visible(m, index);
+  return s.st_shndx != elf::shn_undef && accepted_global_infos.has(s.st_info) &&
+         (s.st_value != 0 || elf::symbol_type(s) == elf::stt_tls) && version_visible(m, index);
 }
 symbol_match large_file_alias(const char *name);
 // Looks the name up in `first` and then in each module of the null-terminated `rest` (no

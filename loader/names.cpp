@@ -110,8 +110,16 @@ bool large_file_stem(const char *name, char out[16]) {
 
 u32 gnu_hash_of(const char *name) {
   u32 h = 5381;
-  for (const u8 *p = (const u8 *)name; *p; ++p) h = h * 33 + *p;
-  return h;
+  // Two bytes a step: h * 33 * 33 + a * 33 + b.
+  const u8 *p = (const u8 *)name;
+  for (;;) {
+    u32 a = p[0];
+    if (!a) return h;
+    u32 b = p[1];
+    if (!b) return h * 33 + a;
+    h = h * 1089 + a * 33 + b;
+    p += 2;
+  }
 }
 
 u32 sysv_hash_of(const char *name) {

@@ -272,23 +272,37 @@ void apply_self_table(loaded_module *m, const u64 *table, usize size, const name
         apply_entries<false>(m, e, 24, 3);
     return;
   }
+  if (!second_pass) {
+    // Stage 2: the library is the only module, so nothing is ahead of it.
+    for (const u64 *e = table; e != end; e += 3) {
+      u64 info = e[1];
+      u32 type = (u32)(info & 0x7fffffff);
+      usize index = (usize)(info >> 32);
+      if (type == elf::r_relative) continue;
+      if (index < referenced_bits)
+        self_referenced[index / 64] |= 1ull << (index % 64);
+      else
+        self_referenced_complete = false;
+      if (index && (type == elf::r_glob_dat || type == elf::r_jump_slot || type == elf::r_abs64) &&
+          is_own_definition(m, index)) {
+        *(u64 *)(bias + e[0]) = bias + symbols[index].st_value + e[2];
+        continue;
+      }
+      ++self_general_entries;
+      apply_entries<false>(m, e, 24, 3);
+    }
+    return;
+  }
   for (const u64 *e = table; e != end; e += 3) {
     u64 info = e[1];
     u32 type = (u32)(info & 0x7fffffff);
     usize index = (usize)(info >> 32);
     if (type == elf::r_relative) continue;
-    if (!second_pass) {
-      if (index < referenced_bits)
-        self_referenced[index / 64] |= 1ull << (index % 64);
-      else
-        self_referenced_complete = false;
-    }
     if (index && (type == elf::r_glob_dat || type == elf::r_jump_slot || type == elf::r_abs64) &&
         !ahead.contains(index) && is_own_definition(m, index)) {
       *(u64 *)(bias + e[0]) = bias + symbols[index].st_value + e[2];
       continue;
     }
-    if (!second_pass) ++self_general_entries;
     apply_entries<false>(m, e, 24, 3);
   }
 }
