@@ -7,10 +7,10 @@
 #ifndef KEST_HOST_TEST
 #include "runtime/internal_lock.h"
 #include "runtime/thread_descriptor.h"
+#endif
 
 // Declarations of the library's own internal names: referred to directly, not through the GOT.
 #pragma GCC visibility push(hidden)
-#endif
 
 namespace kest {
 
