@@ -99,7 +99,6 @@ symbol_match find_symbol_from(loaded_module *first, const char *name, bool need_
   lookup_name key{name, 0, 0, false, false};
   for (loaded_module *m = first; m; m = m->next_in_scope) {
     if (own && m == own_module) return {own, m};
-    if (hashes_nothing(m)) continue;
     const elf::symbol *s = key.in(m);
     if (s && accepted(*s, need_definition)) return {s, m};
   }
