@@ -62,6 +62,18 @@ struct mapping {
   usize length;
 };
 
+// Donated ranges (already zeroed) whose slabs are made when the allocator is first asked for
+// memory: a program that never allocates never needs a descriptor page for them. They are taken
+// in the order of donation and before any request is served, so every request finds the slabs
+// that donating at once would have made.
+constexpr usize pending_donation_capacity = 8;
+constinit mapping pending_donations[pending_donation_capacity] = {};
+constinit usize pending_donation_count = 0;
+// Until the first request donations wait; afterwards they are made into slabs at once.
+constinit bool donations_deferred = true;
+
+void take_pending_donations();
+
 usize system_page() { return libc_globals.page_bytes ? libc_globals.page_bytes : 4096; }
 
 void set_errno(int e) { current_thread()->errno_value = e; }
@@ -507,6 +519,11 @@ slot_location locate(void *p) {
 // substitution, then allocating a slot (activating returned ones or making a slab). Entered with
 // the lock held; releases it.
 [[gnu::noinline]] void *allocate_slow(u32 c, usize n) {
+  // The first request finds no slab at all, so it comes here: the donated ranges become slabs first.
+  if (donations_deferred) [[unlikely]] {
+    donations_deferred = false;
+    take_pending_donations();
+  }
   c = coarse_class(c);
   slab_descriptor *g = state.current_slab[c];
   u32 index;
@@ -756,8 +773,17 @@ int allocator_check_lists() {
 void donate_to_allocator(void *start, void *end) {
   if ((uptr)end <= (uptr)start) return;
   memset(start, 0, (usize)((u8 *)end - (u8 *)start));
-  uptr a = align_up((uptr)start, unit_bytes), b = align_down((uptr)end, unit_bytes);
   lock_guard guard(allocator_lock);
+  if (!donations_deferred || pending_donation_count == pending_donation_capacity) take_pending_donations();
+  pending_donations[pending_donation_count++] = {(u8 *)start, (usize)((u8 *)end - (u8 *)start)};
+  if (!donations_deferred) take_pending_donations();
+}
+
+namespace {
+
+// Makes the slabs of one donated range; called with the allocator lock held.
+void make_donated_slabs(uptr start, uptr end) {
+  uptr a = align_up(start, unit_bytes), b = align_down(end, unit_bytes);
   for (int c = (int)size_class_count - 1; c > 0 && a < b; c -= 4) {
     usize bytes = ((usize)size_class_table[c] + 1) * unit_bytes;
     if (b - a < bytes) continue;
@@ -776,6 +802,16 @@ void donate_to_allocator(void *start, void *end) {
     a += bytes;
   }
 }
+
+void take_pending_donations() {
+  for (usize i = 0; i < pending_donation_count; ++i) {
+    mapping r = pending_donations[i];
+    make_donated_slabs((uptr)r.start, (uptr)r.start + r.length);
+  }
+  pending_donation_count = 0;
+}
+
+}  // namespace
 
 void allocator_fork_hook(int phase) {
   if (phase < 0) {

@@ -14,6 +14,9 @@
 #include "runtime/force_crash.h"
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 // ---- Constants ----------------------------------------------------------------------------------
@@ -271,5 +274,7 @@ int allocator_check_lists();
 }  // namespace kest
 
 // The library's own definitions behind the public names, whatever a program supplies.
+#pragma GCC visibility pop
+
 extern "C" void *__kest_own_malloc(__SIZE_TYPE__);
 extern "C" void *__kest_own_aligned_alloc(__SIZE_TYPE__, __SIZE_TYPE__);
