@@ -86,7 +86,7 @@ inline double two_over_pi_product(double ah, double al, double bh, double bl, do
   return r;
 }
 
-double y0_small(double x) {
+double y0_small(double x, double &lo) {
   double jl, ll;
   double jh = j0_small(x, jl);
   double lh = log_two(x, ll);
@@ -97,13 +97,17 @@ double y0_small(double x) {
   double g = poly_dd(bessel_y0_small, 15, z, zl, gl);
   double e;
   double s = two_sum(b, g, e);
-  return s + (e + bl + gl);
+  lo = e + bl + gl;
+  return s;
 }
 
-double y1_small(double x) {
+double y1_small(double x, double &lo) {
   // -(2/pi)/x as -(q + ql)
   double q = two_over_pi_hi / x;
-  if (x < 0x1p-1000) return -q - two_over_pi_lo / x;  // the other terms are below its last bit
+  if (x < 0x1p-1000) {  // the other terms are below its last bit
+    lo = -two_over_pi_lo / x;
+    return -q;
+  }
   double ql = (__builtin_fma(-q, x, two_over_pi_hi) + two_over_pi_lo) / x;
   double gl;
   double g = j1_small(x, gl);
@@ -119,12 +123,13 @@ double y1_small(double x) {
   double e1, e2;
   double s = two_sum(-q, b, e1);
   s = two_sum(s, c, e2);
-  return s + ((e1 + e2) + (bl + cl - ql));
+  lo = (e1 + e2) + (bl + cl - ql);
+  return s;
 }
 
 // ---- 0.75 <= x < 32: pieces ------------------------------------------------------------------------
 
-double piece(const double (*table)[20], double x) {
+double piece(const double (*table)[20], double x, double &lo) {
   int i;
   double c;
   if (x < 2) {
@@ -144,13 +149,14 @@ double piece(const double (*table)[20], double x) {
   double t = two_sum(x, -p[0], te);
   double tl = te - p[1];
   double r = t * g;
-  return r + (__builtin_fma(t, g, -r) + (t * gl + tl * g));
+  lo = __builtin_fma(t, g, -r) + (t * gl + tl * g);
+  return r;
 }
 
 // ---- x >= 32: modulus and phase ----------------------------------------------------------------
 
 // kind 0: J_n(x), kind 1: Y_n(x), for n = 0, 1 and x >= 32.
-double bessel_large(int n, int kind, double x) {
+double bessel_large(int n, int kind, double x, double &lo) {
   // 1/x and u = 1/x^2 as two doubles
   double ih = 1 / x;
   double il = __builtin_fma(-ih, x, 1.0) * ih;
@@ -229,28 +235,234 @@ double bessel_large(int n, int kind, double x) {
   double al2 = (__builtin_fma(-ah2, sx, sqrt_2_over_pi_hi) + nl - ah2 * sxl) / sx;
   double ph = ah2 * kh;
   double pl = __builtin_fma(ah2, kh, -ph) + (ah2 * kl + al2 * kh);
-  double res = ph + pl;
-  return (q == 1 || q == 2) ? -res : res;
+  if (q == 1 || q == 2) {
+    ph = -ph;
+    pl = -pl;
+  }
+  lo = pl;
+  return ph;
 }
 
-double j0_pos(double x) {
-  if (x < 0.75) {
-    double lo;
-    double h = j0_small(x, lo);
-    return h + lo;
-  }
-  if (x < 32) return piece(bessel_j0_pieces, x);
-  return bessel_large(0, 0, x);
+// The four functions for x > 0 as hi + lo (j0, j1 also at x = 0).
+double j0_pos(double x, double &lo) {
+  if (x < 0.75) return j0_small(x, lo);
+  if (x < 32) return piece(bessel_j0_pieces, x, lo);
+  return bessel_large(0, 0, x, lo);
 }
-double j1_pos(double x) {
+double j1_pos(double x, double &lo) {
   if (x < 0.75) {
-    double lo;
-    double h = j1_small(x, lo);
+    double l;
+    double h = j1_small(x, l);
     double r = x * h;
-    return r + (__builtin_fma(x, h, -r) + x * lo);
+    lo = __builtin_fma(x, h, -r) + x * l;
+    return r;
   }
-  if (x < 32) return piece(bessel_j1_pieces, x);
-  return bessel_large(1, 0, x);
+  if (x < 32) return piece(bessel_j1_pieces, x, lo);
+  return bessel_large(1, 0, x, lo);
+}
+double y0_pos(double x, double &lo) {
+  if (x < 0.75) return y0_small(x, lo);
+  if (x < 32) return piece(bessel_y0_pieces, x, lo);
+  return bessel_large(0, 1, x, lo);
+}
+double y1_pos(double x, double &lo) {
+  if (x < 0.75) return y1_small(x, lo);
+  if (x < 32) return piece(bessel_y1_pieces, x, lo);
+  return bessel_large(1, 1, x, lo);
+}
+inline double rounded(double (*f)(double, double &), double x) {
+  double lo;
+  double h = f(x, lo);
+  return h + lo;
+}
+
+// ---- jn, yn ----------------------------------------------------------------------------------------
+
+struct dd {
+  double hi, lo;
+};
+inline dd renorm(double h, double l) {
+  double s = h + l;
+  return {s, (h - s) + l};
+}
+inline dd dd_mul(dd a, dd b) {
+  double p = a.hi * b.hi;
+  return renorm(p, __builtin_fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi));
+}
+inline dd dd_add(dd a, dd b) {
+  double e;
+  double s = two_sum(a.hi, b.hi, e);
+  return renorm(s, e + (a.lo + b.lo));
+}
+inline dd dd_neg(dd a) { return {-a.hi, -a.lo}; }
+inline dd dd_div(dd a, dd b) {
+  double q = a.hi / b.hi;
+  dd r = dd_add(a, dd_neg(dd_mul({q, 0}, b)));
+  return renorm(q, r.hi / b.hi);
+}
+inline dd dd_scale(dd a, double s) { return {a.hi * s, a.lo * s}; }
+// 2k/x from 1/x = ih + il
+inline dd two_k_over_x(int k, dd inv) {
+  double t = 2.0 * k;
+  double h = t * inv.hi;
+  return {h, __builtin_fma(t, inv.hi, -h) + t * inv.lo};
+}
+inline dd reciprocal(double x) {
+  double h = 1 / x;
+  return {h, __builtin_fma(-h, x, 1.0) * h};
+}
+
+// Miller's algorithm in two-double arithmetic: the recurrence J(k-1) = (2k/x) J(k) - J(k+1) run down
+// from m, far enough above max(n, x) that the start leaves the result right to about 2^-100 of the
+// largest J(k), normalised by J0 + 2 (J2 + J4 + ...) = 1. With ys it also forms the Neumann
+// series of Y0 and Y1 from the same values:
+//   Y0 = (2/pi) (L J0 - 2 sum (-1)^k J(2k)/k),  L = log(x/2) + Euler's constant,
+//   Y1 = (2/pi) (L J1 - J0/x - J1 + sum_{j>=1} (-1)^(j+1) (2j+1)/(j(j+1)) J(2j+1)).
+// log x to about 2^-105 for positive normal x: x = 2^e f, f in [1, 2), c = 1 + i/64 next to f,
+// log x = e ln2 + log c + 2 atanh((f - c)/(f + c)).
+constexpr double ln2_1 = 0x1.62e42fefa3800p-1, ln2_2 = 0x1.ef35793c76730p-45, ln2_3 = 0x1.f97b57a079a19p-103;
+dd log_precise(double x) {
+  u64 ix = asuint64(x);
+  int e = int(ix >> 52) - 1023;
+  double f = asdouble((ix & 0xfffffffffffff) | 0x3ff0000000000000);
+  int i = int((f - 1) * 64 + 0.5);
+  double c = 1 + i * 0x1p-6;
+  // s = (f - c)/(f + c): f - c exact, f + c exact in two doubles
+  double d = f - c;
+  double sh_e;
+  double sm = two_sum(f, c, sh_e);
+  dd s = dd_div({d, 0}, {sm, sh_e});
+  // 2 atanh(s) = 2 s + 2 s^3/3 + 2 s^5 (1/5 + s^2/7 + ...), |s| <= 2^-8: the first two terms in
+  // two doubles, the rest (below 2^-40) in double.
+  dd s2 = dd_mul(s, s);
+  dd s3 = dd_mul(s2, s);
+  double z = s2.hi;
+  double rest = 2 * s3.hi * z * (1.0 / 5 + z * (1.0 / 7 + z * (1.0 / 9 + z * (1.0 / 11))));
+  dd at = dd_add(dd_scale(s, 2), dd_div(dd_scale(s3, 2), {3, 0}));
+  at = dd_add(at, {rest, 0});
+  dd r = dd_add({bessel_log_table[i][0], bessel_log_table[i][1]}, at);
+  double ed = e;
+  double p2 = ed * ln2_2;
+  dd l2 = renorm(ed * ln2_1, p2);  // e ln2_1 is exact (ln2_1 has 42 bits)
+  l2 = dd_add(l2, {__builtin_fma(ed, ln2_2, -p2) + ed * ln2_3, 0});
+  return dd_add(l2, r);
+}
+
+constexpr double euler_hi = 0x1.2788cfc6fb619p-1, euler_lo = -0x1.6cb90701fbfabp-58;
+
+dd miller(int n, double x, dd *ys) {
+  double top = x > n ? x : n;
+  int m = int(top + 17 * __builtin_cbrt(top) + 6);
+  m += m & 1;
+  dd inv = reciprocal(x);
+  dd a = {0, 0}, b = {0x1p-500, 0};  // J(m+1), J(m)
+  dd jn = {0, 0}, sum = {0, 0}, s0 = {0, 0}, s1 = {0, 0};
+  if (n == m) jn = b;
+  for (int k = m; k > 0; k--) {
+    dd t = dd_add(dd_mul(two_k_over_x(k, inv), b), dd_neg(a));  // J(k-1)
+    a = b;
+    b = t;
+    int j = k - 1;
+    if (j == n) jn = b;
+    if ((j & 1) == 0) {
+      sum = dd_add(sum, j ? dd_scale(b, 2) : b);
+      if (ys && j) {  // -2 (-1)^(j/2) J(j) / (j/2)
+        double kk = j / 2;
+        dd term = dd_div(dd_scale(b, 2), {kk, 0});
+        s0 = dd_add(s0, (j / 2) & 1 ? term : dd_neg(term));
+      }
+    } else if (ys && j > 1) {  // (-1)^(i+1) (2i+1)/(i(i+1)) J(2i+1), j = 2i + 1
+      int i = j / 2;
+      dd term = dd_div(dd_mul(b, {double(j), 0}), {double(i) * (i + 1), 0});
+      s1 = dd_add(s1, (i & 1) ? term : dd_neg(term));
+    }
+    if (__builtin_fabs(b.hi) > 0x1p500) {  // rescale to stay in range
+      b = dd_scale(b, 0x1p-1000);
+      a = dd_scale(a, 0x1p-1000);
+      jn = dd_scale(jn, 0x1p-1000);
+      sum = dd_scale(sum, 0x1p-1000);
+      s0 = dd_scale(s0, 0x1p-1000);
+      s1 = dd_scale(s1, 0x1p-1000);
+    }
+  }
+  if (ys) {
+    // b = J0, a = J1 (unnormalised)
+    dd L = dd_add(log_precise(0.5 * x), {euler_hi, euler_lo});
+    dd tp = {two_over_pi_hi, two_over_pi_lo};
+    dd j0 = dd_div(b, sum), j1 = dd_div(a, sum);
+    ys[0] = dd_mul(tp, dd_add(dd_mul(L, j0), dd_div(s0, sum)));
+    dd v = dd_add(dd_mul(L, j1), dd_neg(dd_mul(j0, inv)));
+    v = dd_add(v, dd_neg(j1));
+    ys[1] = dd_mul(tp, dd_add(v, dd_div(s1, sum)));
+  }
+  return dd_div(jn, sum);
+}
+
+// The upward recurrence from (a, b) = (f(0), f(1)) to f(n) in two doubles. *small is set when f(n)
+// came out well below f(n-1) (a zero of f(n) nearby), *over when the values left the range.
+dd upward(int n, double x, dd a, dd b, bool *small, bool *over) {
+  dd inv = reciprocal(x);
+  for (int k = 1; k < n; k++) {
+    dd t = dd_add(dd_mul(two_k_over_x(k, inv), b), dd_neg(a));
+    if (!(__builtin_fabs(t.hi) <= 0x1p1020)) {
+      *over = true;
+      return t;
+    }
+    a = b;
+    b = t;
+  }
+  if (small) *small = __builtin_fabs(b.hi) < 0x1p-3 * __builtin_fabs(a.hi);
+  return b;
+}
+
+// J_n(x) = (x/2)^n/n! (1 - q/(n+1) + q^2/(2 (n+1)(n+2)) - ...), q = x^2/4 <= 1/4.
+double jn_series(int n, double x) {
+  double h = 0.5 * x;
+  dd p = {1, 0};
+  for (int i = 1; i <= n; i++) p = dd_div(dd_mul(p, {h, 0}), {double(i), 0});
+  double q = h * h, term = 1, t = 0;
+  for (int k = 1; k < 20 && term != 0; k++) {
+    term *= -q / (k * double(n + k));
+    t += term;
+  }
+  dd r = dd_mul(p, {1, t});
+  return r.hi + r.lo;
+}
+
+// Next to a zero only the two-double Miller values keep the relative accuracy; elsewhere for x > n
+// the upward recurrence from the values of j0, j1, y0, y1 (right to about 2^-57) is enough.
+constexpr double miller_limit = 2000;
+
+double jn_pos(int n, double x) {
+  if (x < 1) return jn_series(n, x);
+  dd r;
+  if (x <= n) {
+    r = miller(n, x, nullptr);
+  } else {
+    dd a, b;
+    a.hi = j0_pos(x, a.lo);
+    b.hi = j1_pos(x, b.lo);
+    bool small, over = false;
+    r = upward(n, x, a, b, &small, &over);
+    if (small && x < miller_limit) r = miller(n, x, nullptr);
+  }
+  return r.hi + r.lo;
+}
+
+double yn_pos(int n, double x) {
+  dd a, b;
+  a.hi = y0_pos(x, a.lo);
+  b.hi = y1_pos(x, b.lo);
+  bool small, over = false;
+  dd r = upward(n, x, a, b, &small, &over);
+  if (!over && small && x > n && x < miller_limit) {
+    dd ys[2];
+    miller(0, x, ys);
+    r = upward(n, x, ys[0], ys[1], nullptr, &over);
+  }
+  double v = r.hi + r.lo;
+  if (over || !(__builtin_fabs(v) <= 0x1.fffffffffffffp1023)) return math_oflow(1);  // Y_n(x) -> -inf
+  return v;
 }
 }  // namespace
 }  // namespace kest
@@ -262,14 +474,14 @@ extern "C" {
 KEST_MATH_EXPORT double KEST_MATH(j0)(double x) noexcept {
   double a = __builtin_fabs(x);
   if (!(a < __builtin_inf())) return a != a ? x + x : 0.0;
-  return j0_pos(a);
+  return rounded(j0_pos, a);
 }
 
 KEST_MATH_EXPORT double KEST_MATH(j1)(double x) noexcept {
   double a = __builtin_fabs(x);
   if (!(a < __builtin_inf())) return a != a ? x + x : 0.0;
   if (a < 0x1p-1000) return math_check_uflow(0.5 * x);
-  double r = j1_pos(a);
+  double r = rounded(j1_pos, a);
   return x < 0 ? -r : r;
 }
 
@@ -277,18 +489,14 @@ KEST_MATH_EXPORT double KEST_MATH(y0)(double x) noexcept {
   if (x != x) return x + x;
   if (x <= 0) return x == 0 ? math_divzero(1) : math_invalid(x);
   if (x == __builtin_inf()) return 0.0;
-  if (x < 0.75) return y0_small(x);
-  if (x < 32) return piece(bessel_y0_pieces, x);
-  return bessel_large(0, 1, x);
+  return rounded(y0_pos, x);
 }
 
 KEST_MATH_EXPORT double KEST_MATH(y1)(double x) noexcept {
   if (x != x) return x + x;
   if (x <= 0) return x == 0 ? math_divzero(1) : math_invalid(x);
   if (x == __builtin_inf()) return 0.0;
-  if (x < 0.75) return y1_small(x);
-  if (x < 32) return piece(bessel_y1_pieces, x);
-  return bessel_large(1, 1, x);
+  return rounded(y1_pos, x);
 }
 
 KEST_MATH_EXPORT double KEST_MATH(jn)(int n, double x) noexcept {
@@ -305,36 +513,7 @@ KEST_MATH_EXPORT double KEST_MATH(jn)(int n, double x) noexcept {
   }
   if (n == 1) return sign * KEST_MATH(j1)(x);
   if (x == __builtin_inf() || x == 0) return sign * 0.0;
-  double r;
-  if (x > n) {
-    // Forward recurrence J(k+1) = (2k/x) J(k) - J(k-1), stable while k < x.
-    double a = j0_pos(x), b = j1_pos(x);
-    for (int k = 1; k < n; k++) {
-      double t = (2.0 * k / x) * b - a;
-      a = b;
-      b = t;
-    }
-    r = b;
-  } else {
-    // Backward recurrence from far above n (Miller), normalised with J0 + 2 (J2 + J4 + ...) = 1.
-    int m = 2 * ((n + int(__builtin_sqrt(40.0 * n)) + 10) / 2) + (x > 50 ? int(x) : 0);
-    double a = 0, b = 0x1p-500, jn_val = 0, sum = 0;
-    for (int k = m; k > 0; k--) {
-      double t = (2.0 * k / x) * b - a;  // J(k-1)
-      a = b;
-      b = t;
-      if (k - 1 == n) jn_val = b;
-      if (((k - 1) & 1) == 0) sum += (k - 1 == 0) ? b : 2 * b;
-      if (__builtin_fabs(b) > 0x1p500) {  // rescale to stay in range
-        b *= 0x1p-1000;
-        a *= 0x1p-1000;
-        jn_val *= 0x1p-1000;
-        sum *= 0x1p-1000;
-      }
-    }
-    r = jn_val / sum;
-  }
-  return sign * r;
+  return sign * jn_pos(n, x);
 }
 
 KEST_MATH_EXPORT double KEST_MATH(yn)(int n, double x) noexcept {
@@ -348,14 +527,7 @@ KEST_MATH_EXPORT double KEST_MATH(yn)(int n, double x) noexcept {
   if (x <= 0) return x == 0 ? -sign * -math_divzero(1) : math_invalid(x);
   if (n == 1) return sign * KEST_MATH(y1)(x);
   if (x == __builtin_inf()) return 0.0;
-  double a = KEST_MATH(y0)(x), b = KEST_MATH(y1)(x);
-  for (int k = 1; k < n && b > -__builtin_inf(); k++) {
-    double t = (2.0 * k / x) * b - a;
-    a = b;
-    b = t;
-  }
-  if (b == -__builtin_inf()) return sign * math_oflow(1);
-  return sign * b;
+  return sign * yn_pos(n, x);
 }
 
 KEST_MATH_EXPORT float KEST_MATH(j0f)(float x) noexcept { return float(KEST_MATH(j0)(x)); }

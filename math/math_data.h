@@ -67,4 +67,5 @@ extern const double bessel_j0_small[14], bessel_j1_small[14], bessel_y0_small[15
 extern const double bessel_j0_pieces[37][20], bessel_j1_pieces[37][20], bessel_y0_pieces[37][20],
     bessel_y1_pieces[37][20];
 extern const double bessel_phase0[23], bessel_phase1[23], bessel_modulus0[8], bessel_modulus1[8];
+extern const double bessel_log_table[65][2];
 }  // namespace kest

@@ -244,6 +244,12 @@ def gen_data():
             report.append('modulus %d: rel err %.3g' % (n, float(e)))
         w('// x >= 32: the modulus sqrt(pi x/2 (J^2 + Y^2)) = 1 + u M(u).')
         w('const double bessel_modulus%d[%d] = {%s};' % (n, len(P), dbl_list(P)))
+    # log(1 + i/64) for the logarithm of the Neumann series of y0 and y1 (to about 2^-105)
+    w('// log(1 + i/64) as hi, lo.')
+    w('const double bessel_log_table[65][2] = {')
+    for i in range(65):
+        w('    {%s},' % dbl_list(dd(mlog(1 + mpf(i) / 64))))
+    w('};')
     w('}  // namespace kest')
     for r in report:
         sys.stderr.write(r + '\n')
