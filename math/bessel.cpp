@@ -350,9 +350,11 @@ dd log_precise(double x) {
 
 constexpr double euler_hi = 0x1.2788cfc6fb619p-1, euler_lo = -0x1.6cb90701fbfabp-58;
 
-dd miller(int n, double x, dd *ys) {
+// c sets the start m = max(n, x) + c max(n, x)^(1/3) + 6: c = 11 leaves about 2^-60 of the result,
+// c = 16 about 2^-100 of the largest J(k).
+dd miller(int n, double x, double c, dd *ys) {
   double top = x > n ? x : n;
-  int m = int(top + 17 * __builtin_cbrt(top) + 6);
+  int m = int(top + c * __builtin_cbrt(top) + 6);
   m += m & 1;
   dd inv = reciprocal(x);
   dd a = {0, 0}, b = {0x1p-500, 0};  // J(m+1), J(m)
@@ -367,13 +369,12 @@ dd miller(int n, double x, dd *ys) {
     if ((j & 1) == 0) {
       sum = dd_add(sum, j ? dd_scale(b, 2) : b);
       if (ys && j) {  // -2 (-1)^(j/2) J(j) / (j/2)
-        double kk = j / 2;
-        dd term = dd_div(dd_scale(b, 2), {kk, 0});
+        dd term = dd_mul(dd_scale(b, 2), reciprocal(j / 2));
         s0 = dd_add(s0, (j / 2) & 1 ? term : dd_neg(term));
       }
     } else if (ys && j > 1) {  // (-1)^(i+1) (2i+1)/(i(i+1)) J(2i+1), j = 2i + 1
       int i = j / 2;
-      dd term = dd_div(dd_mul(b, {double(j), 0}), {double(i) * (i + 1), 0});
+      dd term = dd_mul(dd_mul(b, {double(j), 0}), reciprocal(double(i) * (i + 1)));
       s1 = dd_add(s1, (i & 1) ? term : dd_neg(term));
     }
     if (__builtin_fabs(b.hi) > 0x1p500) {  // rescale to stay in range
@@ -411,7 +412,7 @@ dd upward(int n, double x, dd a, dd b, bool *small, bool *over) {
     a = b;
     b = t;
   }
-  if (small) *small = __builtin_fabs(b.hi) < 0x1p-3 * __builtin_fabs(a.hi);
+  if (small) *small = __builtin_fabs(b.hi) < 0x1p-4 * __builtin_fabs(a.hi);
   return b;
 }
 
@@ -437,14 +438,14 @@ double jn_pos(int n, double x) {
   if (x < 1) return jn_series(n, x);
   dd r;
   if (x <= n) {
-    r = miller(n, x, nullptr);
+    r = miller(n, x, 11, nullptr);
   } else {
     dd a, b;
     a.hi = j0_pos(x, a.lo);
     b.hi = j1_pos(x, b.lo);
     bool small, over = false;
     r = upward(n, x, a, b, &small, &over);
-    if (small && x < miller_limit) r = miller(n, x, nullptr);
+    if (small && x < miller_limit) r = miller(n, x, 16, nullptr);
   }
   return r.hi + r.lo;
 }
@@ -457,7 +458,7 @@ double yn_pos(int n, double x) {
   dd r = upward(n, x, a, b, &small, &over);
   if (!over && small && x > n && x < miller_limit) {
     dd ys[2];
-    miller(0, x, ys);
+    miller(0, x, 16, ys);
     r = upward(n, x, ys[0], ys[1], nullptr, &over);
   }
   double v = r.hi + r.lo;
