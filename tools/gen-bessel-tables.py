@@ -296,7 +296,14 @@ def gen_reference():
                 x2 = x + step
                 cur = f(x2)
                 if prev * cur < 0:
-                    found.append(mpfr_zero(kind, n, findroot(f, (x, x2), solver='anderson')))
+                    lo, hi = x, x2
+                    for _ in range(40):
+                        mid = (lo + hi) / 2
+                        if f(mid) * prev > 0:
+                            lo = mid
+                        else:
+                            hi = mid
+                    found.append(mpfr_zero(kind, n, lo))
                 x, prev = x2, cur
             for z in found:
                 x0 = float(z)
