@@ -412,7 +412,7 @@ dd upward(int n, double x, dd a, dd b, bool *small, bool *over) {
     a = b;
     b = t;
   }
-  if (small) *small = __builtin_fabs(b.hi) < 0x1p-4 * __builtin_fabs(a.hi);
+  if (small) *small = __builtin_fabs(b.hi) < 0x1p-5 * __builtin_fabs(a.hi);
   return b;
 }
 
