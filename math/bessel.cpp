@@ -11,9 +11,12 @@
 // few ulps of a multiple of pi/2, the reduced angle is still right to about 2^-110. Every form
 // ends in a two-double sum rounded once.
 //
-// jn, yn: yn recurs upwards from y0 and y1 (stable: Y_k grows with k); jn recurs upwards from j0
-// and j1 while the order is below x and otherwise downwards from far above the order (Miller's
-// algorithm), normalised by J0 + 2 (J2 + J4 + ...) = 1.
+// jn, yn: recurrences in two doubles. jn: a series below 1, Miller's algorithm (downwards from far
+// above the order) for x at or below the order, where J_n has no zero, and otherwise upwards from
+// j0 and j1; yn upwards from y0 and y1. When the upward result comes out far below the previous
+// order's value (a zero of the result nearby), the seeds' own error (about 2^-57) would show, so
+// jn is taken from Miller's algorithm started high enough to be right to about 2^-100, and yn
+// restarts from y0 and y1 formed by their Neumann series over the same J_k.
 #include "math/log_core.h"
 #include "math/math_data.h"
 #include "math/math_internal.h"

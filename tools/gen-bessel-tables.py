@@ -7,7 +7,7 @@
 import ctypes
 import ctypes.util
 import sys
-from mpmath import mp, mpf, sqrt, log as mlog, atan2, chebyfit, findroot, nint
+from mpmath import mp, mpf, sqrt, log as mlog, atan2, findroot, nint, cos as mcos
 
 mp.dps = 40
 # KEST_BESSEL_CHECK=1: also print the error of every fit on standard error.
@@ -107,6 +107,36 @@ def zeros(name, count):
         out.append(mpfr_zero(kind, n, g))
         k += 1
     return out
+
+
+def chebyfit(f, ab, n):
+    """The polynomial of degree n - 1 interpolating f at the n Chebyshev nodes of [a, b] (a
+    near-minimax fit), as coefficients of x^(n-1) ... x^0; f is evaluated once per node."""
+    a, b = ab
+    mid, half = (a + b) / 2, (b - a) / 2
+    th = [mp.pi * (j + mpf(1) / 2) / n for j in range(n)]
+    fx = [f(mid + half * mcos(t)) for t in th]
+    c = [2 * sum(fx[j] * mcos(k * th[j]) for j in range(n)) / n for k in range(n)]
+    c[0] /= 2
+    # sum c_k T_k(t), t = (x - mid)/half, as a polynomial in x (lowest power first)
+    t = [-mid / half, 1 / half]
+
+    def mul(p, q):
+        r = [mpf(0)] * (len(p) + len(q) - 1)
+        for i, u in enumerate(p):
+            for j, v in enumerate(q):
+                r[i + j] += u * v
+        return r
+    T0, T1 = [mpf(1)], t
+    out = [c[0]] + [mpf(0)] * (n - 1)
+    for k in range(1, n):
+        for i, v in enumerate(T1):
+            out[i] += c[k] * v
+        T2 = [2 * v for v in mul(t, T1)]
+        for i, v in enumerate(T0):
+            T2[i] -= v
+        T0, T1 = T1, T2
+    return out[::-1]
 
 
 def dbl_list(cs):
