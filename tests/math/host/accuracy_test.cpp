@@ -668,10 +668,11 @@ TEST(MathAccuracy, bessel_yn_orders_0_to_20) {
   bessel_order_sweep(true, 0, 10, "0-10");
   bessel_order_sweep(true, 11, 20, "11-20");
 }
-TEST(MathAccuracy, bessel_yn_orders_21_to_50) {
+TEST(MathAccuracy, bessel_yn_orders_21_to_38) {
   bessel_order_sweep(true, 21, 30, "21-30");
-  bessel_order_sweep(true, 31, 50, "31-50");
+  bessel_order_sweep(true, 31, 38, "31-38");
 }
+TEST(MathAccuracy, bessel_yn_orders_39_to_50) { bessel_order_sweep(true, 39, 50, "39-50"); }
 
 // ---- binary128 --------------------------------------------------------------------------------------
 
