@@ -1,0 +1,25 @@
+#!/bin/sh
+# The committed Bessel tables and reference values are exactly what the generator makes of MPFR
+# (libmpfr-dev) and python3-mpmath.
+set -eu
+src=${KEST_SOURCE:?}
+if ! python3 -c 'import mpmath' 2>/dev/null; then
+  echo "bessel_tables: python3-mpmath missing (tools/setup installs it)" >&2
+  exit 1
+fi
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+python3 "$src/tools/gen-bessel-tables.py" data > "$out/data" &
+python3 "$src/tools/gen-bessel-tables.py" reference > "$out/reference"
+wait
+status=0
+for pair in data:math/bessel_data.cpp reference:tests/math/bessel_reference.h; do
+  f=${pair%%:*} committed=${pair#*:}
+  if ! cmp -s "$out/$f" "$src/$committed"; then
+    echo "$committed differs from the generator's output:" >&2
+    diff "$src/$committed" "$out/$f" | head -20 >&2
+    status=1
+  fi
+done
+[ $status = 0 ] && echo "math/bessel_data.cpp and tests/math/bessel_reference.h match the generator"
+exit $status
