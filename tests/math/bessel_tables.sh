@@ -3,14 +3,19 @@
 # (libmpfr-dev) and python3-mpmath.
 set -eu
 src=${KEST_SOURCE:?}
-if ! python3 -c 'import mpmath' 2>/dev/null; then
-  echo "bessel_tables: python3-mpmath missing (tools/setup installs it)" >&2
-  exit 1
+# The first Python on the path may be one of its own without the Debian package's modules.
+py=python3
+if ! $py -c 'import mpmath' 2>/dev/null; then
+  py=/usr/bin/python3
+  if ! $py -c 'import mpmath' 2>/dev/null; then
+    echo "bessel_tables: python3-mpmath missing (tools/setup installs it)" >&2
+    exit 1
+  fi
 fi
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-python3 "$src/tools/gen-bessel-tables.py" data > "$out/data" &
-python3 "$src/tools/gen-bessel-tables.py" reference > "$out/reference"
+$py "$src/tools/gen-bessel-tables.py" data > "$out/data" &
+$py "$src/tools/gen-bessel-tables.py" reference > "$out/reference"
 wait
 status=0
 for pair in data:math/bessel_data.cpp reference:tests/math/bessel_reference.h; do
