@@ -2,10 +2,10 @@
 // destination wherever it lies (the processor stores unaligned vectors at no cost).
 //
 // The first 32 bytes are read unaligned when they lie in the source's current page, otherwise
-// bytes are copied one at a time up to the next 32-byte boundary. From that boundary on the
-// source is read in aligned 32-byte blocks, which never cross a page: none is read past the block
-// that holds the terminator. The last bytes are copied by one 32-byte (or shorter) copy that ends
-// at the terminator and may overlap bytes already stored.
+// bytes are copied one at a time up to a 32-byte boundary. From that boundary on the source is
+// read in aligned 32-byte blocks, which never cross a page: none is read past the block that
+// holds the terminator. The last bytes are copied by one 32-byte copy that ends at the terminator
+// and may overlap bytes already stored (at least 32 bytes precede the aligned blocks).
 #include "string/string_core.h"
 #include "string/vector16.h"
 
@@ -13,44 +13,39 @@ namespace kest {
 
 namespace {
 
-// Copies len (1..32) bytes from s to d with at most four possibly overlapping loads and stores.
-inline void copy_small(char *d, const char *s, usize len) {
-  if (len >= 16) {
-    v16 a = vector_load(s), b = vector_load(s + len - 16);
-    vector_store(d, a);
-    vector_store(d + len - 16, b);
-  } else if (len >= 8) {
-    u64 a = load_word(s), b = load_word(s + len - 8);
-    store_word(d, a);
-    store_word(d + len - 8, b);
-  } else if (len >= 4) {
-    u32 a, b;
-    __builtin_memcpy(&a, s, 4);
-    __builtin_memcpy(&b, s + len - 4, 4);
-    __builtin_memcpy(d, &a, 4);
-    __builtin_memcpy(d + len - 4, &b, 4);
+// The string at s ends at byte i (0..15) of v0, its first 16 bytes: copies it to d.
+inline char *copy_first_vector(char *d, const char *s, v16 v0, unsigned i) {
+  if (i >= 7) {
+    if (i == 15) {
+      vector_store(d, v0);
+    } else {
+      store_word(d, vector_low_word(v0));
+      store_word(d + i - 7, load_word(s + i - 7));
+    }
+  } else if (i >= 3) {
+    u32 lo = u32(vector_low_word(v0)), hi;
+    __builtin_memcpy(&hi, s + i - 3, 4);
+    __builtin_memcpy(d, &lo, 4);
+    __builtin_memcpy(d + i - 3, &hi, 4);
   } else {
-    // 1..3: the first, the middle and the last byte.
-    char a = s[0], b = s[len / 2], c = s[len - 1];
-    d[0] = a;
-    d[len / 2] = b;
-    d[len - 1] = c;
+    if (i) {
+      u16 lo = u16(vector_low_word(v0));
+      __builtin_memcpy(d, &lo, 2);
+    }
+    d[i] = 0;
   }
+  return d + i;
 }
 
 }  // namespace
 
 KEST_PAGE_SAFE(1024) char *stpcpy(char *__restrict d, const char *__restrict s) {
   const char *const s0 = s;
-  char *const d0 = d;
-  if (page_room(s) >= 32) {
+  if ((uptr(s) & 4095) <= 4096 - 32) {
+    // The first 32 bytes lie in the source's current page.
     v16 v0 = vector_load_beyond(s);
     u64 m = nibble_mask(vector_is_zero(v0));
-    if (m) {
-      usize len = first_marked_nibble(m) + 1;  // with the terminator
-      copy_small(d, s, len);
-      return d + len - 1;
-    }
+    if (m) return copy_first_vector(d, s, v0, first_marked_nibble(m));
     v16 v1 = vector_load_beyond(s + 16);
     m = nibble_mask(vector_is_zero(v1));
     if (m) {
@@ -61,14 +56,15 @@ KEST_PAGE_SAFE(1024) char *stpcpy(char *__restrict d, const char *__restrict s) 
     }
     vector_store(d, v0);
     vector_store(d + 16, v1);
-    usize k = 32 - (uptr(s) & 31);
-    s += k;
-    d += k;
+    const char *next = reinterpret_cast<const char *>(align_down(uptr(s) + 32, 32));
+    d += next - s;
+    s = next;
   } else {
-    for (; uptr(s) & 31; ++s, ++d)
+    // Near the end of the page: single bytes up to a 32-byte boundary at least 32 bytes on.
+    for (; (uptr(s) & 31) || s - s0 < 32; ++s, ++d)
       if (!(*d = *s)) return d;
   }
-  // s is 32-aligned, and every byte before it has been copied. Two blocks per step, each stored
+  // s is 32-aligned, at least 32 bytes past s0, and every byte before it has been copied. Two blocks per step, each stored
   // once it is known to hold no terminator.
   v16 v0, v1;
   for (;;) {
@@ -89,17 +85,12 @@ KEST_PAGE_SAFE(1024) char *stpcpy(char *__restrict d, const char *__restrict s) 
     d += 32;
   }
   u64 m = nibble_mask(vector_is_zero(v0));
-  const char *t = s + (m ? first_marked_nibble(m) : 16 + first_marked_nibble(nibble_mask(vector_is_zero(v1))));
-  usize len = usize(t - s0) + 1;  // with the terminator
-  char *end = d0 + len;
-  if (len >= 32) {
-    v16 a = vector_load(t + 1 - 32), b = vector_load(t + 1 - 16);
-    vector_store(end - 32, a);
-    vector_store(end - 16, b);
-  } else {
-    copy_small(d0, s0, len);
-  }
-  return end - 1;
+  usize i = m ? first_marked_nibble(m) : 16 + first_marked_nibble(nibble_mask(vector_is_zero(v1)));
+  // The last 32 bytes, up to the terminator at s + i.
+  v16 a = vector_load(s + i - 31), b = vector_load(s + i - 15);
+  vector_store(d + i - 31, a);
+  vector_store(d + i - 15, b);
+  return d + i;
 }
 
 char *strcpy(char *__restrict d, const char *__restrict s) {

@@ -44,6 +44,8 @@ inline u32 vector_min_byte(v16 a) {
 inline u64 vector_any(v16 a) { return vgetq_lane_u64(vreinterpretq_u64_u8(vpmaxq_u8(a, a)), 0); }
 // The pairwise maxima of a and b: 16 bytes, non-zero where a or b had a non-zero pair.
 inline v16 vector_fold(v16 a, v16 b) { return vpmaxq_u8(a, b); }
+// The low 8 bytes as a word.
+inline u64 vector_low_word(v16 a) { return vgetq_lane_u64(vreinterpretq_u64_u8(a), 0); }
 inline u64 nibble_mask(v16 m) {
   return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(m), 4)), 0);
 }
@@ -103,6 +105,11 @@ inline u64 vector_any(v16 a) {
   u64 r = 0;
   for (unsigned i = 0; i < 16; ++i) r |= a[i];
   return r;
+}
+inline u64 vector_low_word(v16 a) {
+  u64 w;
+  __builtin_memcpy(&w, &a, 8);
+  return w;
 }
 inline u64 nibble_mask(v16 m) {
   u64 r = 0;
