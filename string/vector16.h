@@ -54,6 +54,17 @@ inline u64 nibble_mask(v16 m) {
 // page that holds its current byte).
 __attribute__((always_inline)) inline v16 vector_load_beyond(const void *p) { return vector_load(p); }
 
+// Four 32-bit elements (wide characters).
+using v4x32 = uint32x4_t;
+inline v4x32 vector_load32(const void *p) { return vld1q_u32(static_cast<const u32 *>(p)); }
+__attribute__((always_inline)) inline v4x32 vector_load32_beyond(const void *p) { return vector_load32(p); }
+inline v16 vector_equal32(v4x32 a, v4x32 b) { return vreinterpretq_u8_u32(vceqq_u32(a, b)); }
+inline v16 vector_is_zero32(v4x32 a) { return vreinterpretq_u8_u32(vceqzq_u32(a)); }
+// Zero in every element where a and b differ or a is 0.
+inline v4x32 vector_continues32(v4x32 a, v4x32 b) { return vminq_u32(vceqq_u32(a, b), a); }
+inline v4x32 vector_min32(v4x32 a, v4x32 b) { return vminq_u32(a, b); }
+inline u32 vector_min_element(v4x32 a) { return vminvq_u32(a); }
+
 #else
 
 using v16 = u8 __attribute__((vector_size(16)));
@@ -122,6 +133,42 @@ __attribute__((noinline, no_sanitize("address"))) inline v16 vector_load_beyond(
   const volatile u8 *q = static_cast<const volatile u8 *>(p);
   for (unsigned i = 0; i < 16; ++i) v[i] = q[i];
   return v;
+}
+
+using v4x32 = u32 __attribute__((vector_size(16)));
+inline v4x32 vector_load32(const void *p) {
+  v4x32 v;
+  __builtin_memcpy(&v, p, 16);
+  return v;
+}
+__attribute__((noinline, no_sanitize("address"))) inline v4x32 vector_load32_beyond(const void *p) {
+  v4x32 v;
+  const volatile u32 *q = static_cast<const volatile u32 *>(p);
+  for (unsigned i = 0; i < 4; ++i) v[i] = q[i];
+  return v;
+}
+inline v16 lanes_to_bytes(v4x32 m) {
+  v16 v;
+  __builtin_memcpy(&v, &m, 16);
+  return v;
+}
+inline v4x32 vector_equal32_lanes(v4x32 a, v4x32 b) {
+  v4x32 v;
+  for (unsigned i = 0; i < 4; ++i) v[i] = a[i] == b[i] ? ~u32(0) : 0;
+  return v;
+}
+inline v16 vector_equal32(v4x32 a, v4x32 b) { return lanes_to_bytes(vector_equal32_lanes(a, b)); }
+inline v16 vector_is_zero32(v4x32 a) { return vector_equal32(a, v4x32{0, 0, 0, 0}); }
+inline v4x32 vector_min32(v4x32 a, v4x32 b) {
+  v4x32 v;
+  for (unsigned i = 0; i < 4; ++i) v[i] = a[i] < b[i] ? a[i] : b[i];
+  return v;
+}
+inline v4x32 vector_continues32(v4x32 a, v4x32 b) { return vector_min32(vector_equal32_lanes(a, b), a); }
+inline u32 vector_min_element(v4x32 a) {
+  u32 m = a[0];
+  for (unsigned i = 1; i < 4; ++i) m = a[i] < m ? a[i] : m;
+  return m;
 }
 
 #endif

@@ -1,5 +1,5 @@
-/* The comparing and copying functions (memcmp, strcmp, strncmp, stpcpy, strcpy, stpncpy, strncpy)
- * and the candidate scan of strstr and memmem, which read 16 bytes at a time:
+/* The comparing and copying functions (memcmp, strcmp, strncmp, stpcpy, strcpy, stpncpy, strncpy,
+ * wcscmp, wmemcmp) and the candidate scan of strstr and memmem, which read 16 bytes at a time:
  * - every pair of alignments 0-15 of the two strings, lengths 0-300 (above 96 every fifth length
  *   for each pair), the first difference or a terminator at every position (every one in the first 36 and the last 34 bytes, and both
  *   sides of every 16-byte step between), with bytes on both sides of 0x80 (comparisons are unsigned);
@@ -253,6 +253,57 @@ static void searches(void) {
       }
 }
 
+/* wcscmp and wmemcmp: every element alignment of both strings within 16 bytes, lengths 0-80, the
+ * first difference at every position, elements compared as unsigned; strings at page ends. */
+static void wide(void) {
+  static wchar_t wx[80 + 16] __attribute__((aligned(16))), wy[80 + 16] __attribute__((aligned(16)));
+  static const unsigned wpairs[][2] = {{0x80000000u, 0x31}, {0x31, 0x80000000u}, {0xffffffffu, 1}, {0x7fffffffu, 0x80000000u}};
+  unsigned long aa, ab, len, pos, i;
+  for (aa = 0; aa < 4; aa++)
+    for (ab = 0; ab < 4; ab++)
+      for (len = 0; len <= 80; len++) {
+        wchar_t *x = wx + aa, *y = wy + ab;
+        for (i = 0; i < len; i++) x[i] = y[i] = (wchar_t)(0x10000 * i + 0x61 + len);
+        x[len] = y[len] = 0;
+        x[len + 1] = 5;
+        y[len + 1] = 6;
+        KT_CHECK_EQ(wcscmp(x, y), 0);
+        KT_CHECK_EQ(wmemcmp(x, y, len), 0);
+        KT_CHECK_EQ(wmemcmp(x, y, len + 2), -1);
+        for (pos = 0; pos < len; pos++) {
+          const unsigned *p = wpairs[(pos + len) % 4];
+          wchar_t keep = x[pos];
+          int want = p[0] < p[1] ? -1 : 1;
+          x[pos] = (wchar_t)p[0];
+          y[pos] = (wchar_t)p[1];
+          KT_CHECK_EQ(wcscmp(x, y), want);
+          KT_CHECK_EQ(wcscmp(y, x), -want);
+          KT_CHECK_EQ(wmemcmp(x, y, len), want);
+          KT_CHECK_EQ(wmemcmp(y, x, pos + 1), -want);
+          KT_CHECK_EQ(wmemcmp(x, y, pos), 0);
+          x[pos] = 0;
+          KT_CHECK_EQ(wcscmp(x, y), -1);
+          y[pos] = 0;
+          KT_CHECK_EQ(wcscmp(x, y), 0);
+          x[pos] = y[pos] = keep;
+          if (stop("wide", aa, ab, len, pos)) return;
+        }
+      }
+  for (len = 0; len <= 80; len++) {
+    wchar_t *s = (wchar_t *)(page_a + PAGE) - len - 1, *t = wx + len % 4;
+    for (i = 0; i < len; i++) s[i] = t[i] = (wchar_t)(0x80000000u + i);
+    s[len] = 0;
+    t[len] = 7;
+    t[len + 1] = 0;
+    KT_CHECK_EQ(wcscmp(s, t), -1);
+    KT_CHECK_EQ(wcscmp(t, s), 1);
+    t[len] = 0;
+    KT_CHECK_EQ(wcscmp(s, t), 0);
+    KT_CHECK_EQ(wmemcmp(s, t, len + 1), 0);
+    if (stop("wide page end", 0, 0, len, 0)) return;
+  }
+}
+
 int main(void) {
   page_a = middle_page();
   page_b = middle_page();
@@ -264,5 +315,6 @@ int main(void) {
   copies();
   page_ends();
   searches();
+  wide();
   return kt_finish();
 }
