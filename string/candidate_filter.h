@@ -3,10 +3,10 @@
 // A window can only match where its first byte equals the needle's first byte and its last byte
 // the needle's last byte. Thirty-two windows are tested at once: the 16-byte vectors of their
 // first bytes and of their last bytes are compared with the two bytes repeated, and the AND of the
-// two comparisons marks every window where both match. Near the end, where fewer than 32 windows
-// are left, eight are tested at a time with words: each XOR-ed with the byte repeated goes through
-// the zero-byte test (which can also mark, rarely, a false alarm). Only the marked windows are
-// compared in full.
+// two comparisons marks every window where both match; the last block ends at the last window.
+// Haystacks of fewer than 32 windows are tested sixteen or eight windows at a time with words:
+// each XOR-ed with the byte repeated goes through the zero-byte test (which can also mark, rarely,
+// a false alarm). Only the marked windows are compared in full.
 //
 // Every read lies inside [h, z), the part of the haystack known to exist. The comparisons are
 // counted: when they cost more than a few times the bytes passed over (a needle and haystack full
@@ -84,9 +84,22 @@ __attribute__((noinline)) KEST_PAGE_SAFE(2048) inline filter_result filter_candi
       }
       p += 32;
     } while (p <= stop);
+    // Fewer than 32 windows are left: one block ending at the last window, its windows before p
+    // (examined already) masked off.
+    if (p > last_window) return {nullptr, p};
+    const unsigned skip = unsigned(p - stop);  // 1..31
+    v16 m0 = vector_and(vector_equal(vector_load(stop), vfirst), vector_equal(vector_load(stop + l - 1), vlast));
+    v16 m1 = vector_and(vector_equal(vector_load(stop + 16), vfirst), vector_equal(vector_load(stop + l + 15), vlast));
+    u64 e0 = skip >= 16 ? 0 : nibble_mask(m0) & ~((u64(1) << (4 * skip)) - 1);
+    u64 e1 = nibble_mask(m1);
+    if (skip > 16) e1 &= ~((u64(1) << (4 * (skip - 16))) - 1);
+    if (e0 && check_marked_nibbles(stop, e0, n, l, work, &found)) return {found, nullptr};
+    if (e1 && check_marked_nibbles(stop + 16, e1, n, l, work, &found)) return {found, nullptr};
+    return {nullptr, last_window + 1};
   }
-  // Blocks of sixteen windows whose first and last bytes can be read as words within [h, z). The
-  // scan itself makes no call, so that its constants stay in registers.
+  // Haystacks of fewer than 32 windows: blocks of sixteen windows whose first and last bytes can
+  // be read as words within [h, z). The scan itself makes no call, so that its constants stay in
+  // registers.
   while (isize(last_window - p) >= 15) {
     u64 m0 = zero_byte_mask(load_word(p) ^ first) & zero_byte_mask(load_word(p + l - 1) ^ last);
     u64 m1 = zero_byte_mask(load_word(p + 8) ^ first) & zero_byte_mask(load_word(p + l + 7) ^ last);

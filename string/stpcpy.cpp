@@ -1,7 +1,7 @@
 // stpcpy, strcpy and strcat: 16-byte vectors from the source, 32 bytes per step, stored to the
 // destination wherever it lies (the processor stores unaligned vectors at no cost).
 //
-// The first 32 bytes are read unaligned when they lie in the source's current page, otherwise
+// The first 48 bytes are read unaligned when they lie in the source's current page, otherwise
 // bytes are copied one at a time up to a 32-byte boundary. From that boundary on the source is
 // read in aligned 32-byte blocks, which never cross a page: none is read past the block that
 // holds the terminator. The last bytes are copied by one 32-byte copy that ends at the terminator
@@ -41,8 +41,8 @@ inline char *copy_first_vector(char *d, const char *s, v16 v0, unsigned i) {
 
 KEST_PAGE_SAFE(1024) char *stpcpy(char *__restrict d, const char *__restrict s) {
   const char *const s0 = s;
-  if ((uptr(s) & 4095) <= 4096 - 32) {
-    // The first 32 bytes lie in the source's current page.
+  if ((uptr(s) & 4095) <= 4096 - 48) {
+    // The first 48 bytes lie in the source's current page.
     v16 v0 = vector_load_beyond(s);
     u64 m = nibble_mask(vector_is_zero(v0));
     if (m) return copy_first_vector(d, s, v0, first_marked_nibble(m));
@@ -54,8 +54,18 @@ KEST_PAGE_SAFE(1024) char *stpcpy(char *__restrict d, const char *__restrict s) 
       vector_store(d + len - 16, vector_load(s + len - 16));
       return d + len - 1;
     }
+    v16 v2 = vector_load_beyond(s + 32);
+    m = nibble_mask(vector_is_zero(v2));
     vector_store(d, v0);
     vector_store(d + 16, v1);
+    if (m) {
+      // The last 32 bytes, up to the terminator at s + i.
+      usize i = 32 + first_marked_nibble(m);
+      v16 a = vector_load(s + i - 31), b = vector_load(s + i - 15);
+      vector_store(d + i - 31, a);
+      vector_store(d + i - 15, b);
+      return d + i;
+    }
     const char *next = reinterpret_cast<const char *>(align_down(uptr(s) + 32, 32));
     d += next - s;
     s = next;
