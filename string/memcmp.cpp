@@ -1,4 +1,4 @@
-// memcmp and bcmp: 16-byte vectors, 64 bytes per step, with unaligned loads that stay inside both
+// memcmp and bcmp: 16-byte vectors, 128 bytes per step, with unaligned loads that stay inside both
 // blocks; the result is the difference of the first unequal bytes.
 #include "string/string_core.h"
 #include "string/vector16.h"
@@ -26,6 +26,21 @@ inline u64 differ64(const u8 *x, const u8 *y) {
   v16 d2 = vector_xor(vector_load(x + 32), vector_load(y + 32));
   v16 d3 = vector_xor(vector_load(x + 48), vector_load(y + 48));
   return vector_any(vector_fold(vector_fold(d0, d1), vector_fold(d2, d3)));
+}
+
+// Non-zero when the 128 bytes at x and y differ.
+inline u64 differ128(const u8 *x, const u8 *y) {
+  v16 d0 = vector_xor(vector_load(x), vector_load(y));
+  v16 d1 = vector_xor(vector_load(x + 16), vector_load(y + 16));
+  v16 d2 = vector_xor(vector_load(x + 32), vector_load(y + 32));
+  v16 d3 = vector_xor(vector_load(x + 48), vector_load(y + 48));
+  v16 d4 = vector_xor(vector_load(x + 64), vector_load(y + 64));
+  v16 d5 = vector_xor(vector_load(x + 80), vector_load(y + 80));
+  v16 d6 = vector_xor(vector_load(x + 96), vector_load(y + 96));
+  v16 d7 = vector_xor(vector_load(x + 112), vector_load(y + 112));
+  v16 f0 = vector_fold(vector_fold(d0, d1), vector_fold(d2, d3));
+  v16 f1 = vector_fold(vector_fold(d4, d5), vector_fold(d6, d7));
+  return vector_any(vector_fold(f0, f1));
 }
 
 // The result for blocks known to differ within 64 bytes from x and y: out of line, it runs once
@@ -79,13 +94,21 @@ KEST_PAGE_SAFE(1024) int memcmp(const void *a, const void *b, usize n) {
     if (vector_any(vector_fold(d0, d1))) return difference_within64(x, y);
     return difference_within64(xe - 32, ye - 32);
   }
-  // One test per 64 bytes; which vector differs is sorted out only once one does.
+  // One test per 128 bytes, then per 64; which vector differs is sorted out only once one does.
+  if (n > 128) {
+    const u8 *const stop128 = xe - 128;
+    do {
+      if (differ128(x, y)) return differ64(x, y) ? difference_within64(x, y) : difference_within64(x + 64, y + 64);
+      x += 128;
+      y += 128;
+    } while (x < stop128);
+  }
   const u8 *const stop = xe - 64;
-  do {
+  while (x < stop) {
     if (differ64(x, y)) return difference_within64(x, y);
     x += 64;
     y += 64;
-  } while (x < stop);
+  }
   // 1..64 bytes left: the last 64 (overlapping bytes already found equal).
   return differ64(xe - 64, ye - 64) ? difference_within64(xe - 64, ye - 64) : 0;
 }
