@@ -1,8 +1,16 @@
-// strlen: word-at-a-time over aligned words.
+// strlen: Advanced SIMD over aligned 16-byte blocks (string/vector_scan.h); elsewhere (the host
+// test build on other processors) word-at-a-time over aligned words.
 #include "string/string_core.h"
+#include "string/vector_scan.h"
 
 namespace kest {
 
+#if KEST_VECTOR_SCAN
+KEST_PAGE_SAFE(256) usize strlen(const char *s) {
+  const u8 *p = reinterpret_cast<const u8 *>(s);
+  return usize(vector_scan::find_zero<u8>(p) - p);
+}
+#else
 KEST_PAGE_SAFE(256) usize strlen(const char *s) {
   // The aligned word holding s; its bytes before s read as 0xff so that they cannot match (a zero
   // there could also raise a false alarm in the bytes after it).
@@ -27,6 +35,7 @@ KEST_PAGE_SAFE(256) usize strlen(const char *s) {
     p += 16;
   }
 }
+#endif
 
 }  // namespace kest
 

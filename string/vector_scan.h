@@ -1,0 +1,209 @@
+// Advanced SIMD scanning over aligned 16-byte blocks: the forward and backward searches behind
+// strlen, strnlen, memchr, memrchr, strchr, strchrnul, strrchr and their wide forms.
+//
+// Every block read is 16-byte aligned and holds at least one byte of the string or range (pairs
+// of blocks are read only where both do), so no read leaves the page that holds the terminator,
+// the match or the bound. A compared block (each lane all ones or all zeros) is narrowed to a
+// 64-bit mask with four bits per byte (shift each 16-bit lane right by 4 and keep its low byte):
+// bits 4i..4i+3 stand for byte i, so the lowest set bit gives the first event and the highest the
+// last one, and masks are shifted by whole bytes to drop the bytes outside the range.
+//
+// The scans are templates over the element: u8 for the byte functions, u32 for the wide ones
+// (whose strings are 4-aligned, so a block holds whole elements). Positions are byte pointers.
+//
+// Only for AArch64; elsewhere (the host test build on other processors) KEST_VECTOR_SCAN is 0
+// and the callers keep their portable word-at-a-time or element loops.
+#pragma once
+
+#include "string/string_core.h"
+
+#if defined(__aarch64__) && defined(__ARM_NEON)
+#define KEST_VECTOR_SCAN 1
+#include <arm_neon.h>
+
+namespace kest::vector_scan {
+
+using block = uint8x16_t;
+
+// The aligned block at p; it may reach past the end of the object (see KEST_BEYOND_END).
+KEST_BEYOND_END block load_block(const u8 *p) { return vld1q_u8(p); }
+
+// Four bits per byte of a compare result.
+inline u64 block_mask(block eq) {
+  return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(eq), 4)), 0);
+}
+
+// Byte offsets of the first and the last marked byte of a non-zero mask.
+inline unsigned first_marked(u64 m) { return unsigned(__builtin_ctzll(m)) >> 2; }
+inline unsigned last_marked(u64 m) { return unsigned(63 - __builtin_clzll(m)) >> 2; }
+
+inline const u8 *align_block(const u8 *p) { return reinterpret_cast<const u8 *>(align_down(uptr(p), 16)); }
+
+// The compares, per element width. match_or_zero marks the lanes equal to rep or zero: the lanes
+// equal to rep are all ones, which is at least any value, and a zero lane is at least only zero.
+template <class E> struct lanes;
+
+template <> struct lanes<u8> {
+  static block dup(u8 c) { return vdupq_n_u8(c); }
+  static block eq(block a, block r) { return vceqq_u8(a, r); }
+  static block zero(block a) { return vceqzq_u8(a); }
+  static block min_pairs(block a, block b) { return vpminq_u8(a, b); }
+  static block match_or_zero(block a, block r) { return vcgeq_u8(vceqq_u8(a, r), a); }
+};
+
+template <> struct lanes<u32> {
+  static uint32x4_t w(block a) { return vreinterpretq_u32_u8(a); }
+  static block b(uint32x4_t a) { return vreinterpretq_u8_u32(a); }
+  static block dup(u32 c) { return b(vdupq_n_u32(c)); }
+  static block eq(block a, block r) { return b(vceqq_u32(w(a), w(r))); }
+  static block zero(block a) { return b(vceqzq_u32(w(a))); }
+  static block min_pairs(block x, block y) { return b(vpminq_u32(w(x), w(y))); }
+  static block match_or_zero(block a, block r) { return b(vcgeq_u32(vceqq_u32(w(a), w(r)), w(a))); }
+};
+
+// The first zero element at or after s (strlen, wcslen).
+template <class E> const u8 *find_zero(const u8 *s) {
+  using L = lanes<E>;
+  const u8 *p = align_block(s);
+  // Shifting by four bits per byte before s drops those bytes.
+  u64 m = block_mask(L::zero(load_block(p))) >> ((uptr(s) * 4) & 63);
+  if (m) return s + first_marked(m);
+  p += 16;
+  // One more block if needed, so that the pairs below are 32-byte aligned and so never straddle
+  // a page boundary.
+  if (uptr(p) & 16) {
+    m = block_mask(L::zero(load_block(p)));
+    if (m) return p + first_marked(m);
+    p += 16;
+  }
+  block a, b;
+  for (;;) {
+    a = load_block(p);
+    b = load_block(p + 16);
+    // A pairwise minimum is zero exactly where either element of the pair is.
+    if (block_mask(L::zero(L::min_pairs(a, b)))) break;
+    p += 32;
+  }
+  m = block_mask(L::zero(a));
+  if (m) return p + first_marked(m);
+  return p + 16 + first_marked(block_mask(L::zero(b)));
+}
+
+// The first element at or after s that equals c or is zero (strchrnul, wcschr).
+template <class E> const u8 *find_match_or_zero(const u8 *s, E c) {
+  using L = lanes<E>;
+  const block rep = L::dup(c);
+  const u8 *p = align_block(s);
+  u64 m = block_mask(L::match_or_zero(load_block(p), rep)) >> ((uptr(s) * 4) & 63);
+  if (m) return s + first_marked(m);
+  p += 16;
+  if (uptr(p) & 16) {
+    m = block_mask(L::match_or_zero(load_block(p), rep));
+    if (m) return p + first_marked(m);
+    p += 16;
+  }
+  block ma, mb;
+  for (;;) {
+    ma = L::match_or_zero(load_block(p), rep);
+    mb = L::match_or_zero(load_block(p + 16), rep);
+    if (block_mask(vorrq_u8(ma, mb))) break;
+    p += 32;
+  }
+  m = block_mask(ma);
+  if (m) return p + first_marked(m);
+  return p + 16 + first_marked(block_mask(mb));
+}
+
+// The first element equal to c among the n bytes from s (memchr, wmemchr; n a multiple of the
+// element size), or null.
+template <class E> const u8 *find_match(const u8 *s, E c, usize n) {
+  using L = lanes<E>;
+  if (n == 0) return nullptr;
+  // No object reaches 2^62 bytes: a larger bound (strnlen with SIZE_MAX) cannot be reached before
+  // the element is found, so clamping it keeps the counts below from wrapping.
+  if (n > usize(1) << 62) n = usize(1) << 62;
+  const block rep = L::dup(c);
+  const u8 *p = align_block(s);
+  u64 m = block_mask(L::eq(load_block(p), rep)) >> ((uptr(s) * 4) & 63);
+  if (m) {
+    unsigned i = first_marked(m);
+    return i < n ? s + i : nullptr;
+  }
+  usize left = n + (uptr(s) & 15);  // bytes from p to the end of the range
+  if (left <= 16) return nullptr;
+  p += 16;
+  left -= 16;
+  if ((uptr(p) & 16) && left > 16) {
+    m = block_mask(L::eq(load_block(p), rep));
+    if (m) return p + first_marked(m);
+    p += 16;
+    left -= 16;
+  }
+  // Pairs of blocks while both lie wholly inside the range, and the one or two blocks after them.
+  const u8 *const pairs_end = p + (left & ~usize(31));
+  left &= 31;
+  for (; p != pairs_end; p += 32) {
+    block ma = L::eq(load_block(p), rep);
+    block mb = L::eq(load_block(p + 16), rep);
+    if (block_mask(vorrq_u8(ma, mb))) {
+      m = block_mask(ma);
+      if (m) return p + first_marked(m);
+      return p + 16 + first_marked(block_mask(mb));
+    }
+  }
+  if (left == 0) return nullptr;
+  for (;;) {
+    m = block_mask(L::eq(load_block(p), rep));
+    if (m) {
+      unsigned i = first_marked(m);
+      return i < left ? p + i : nullptr;
+    }
+    if (left <= 16) return nullptr;
+    p += 16;
+    left -= 16;
+  }
+}
+
+// The last element equal to c among the n bytes from s (memrchr and the backward half of
+// strrchr and wcsrchr), or null. A block's last marked byte is the last byte of the element.
+template <class E> const u8 *find_last(const u8 *s, E c, usize n) {
+  using L = lanes<E>;
+  constexpr uptr elem_start = ~uptr(sizeof(E) - 1);
+  if (n == 0) return nullptr;
+  const block rep = L::dup(c);
+  const u8 *end = s + n;
+  const u8 *p = align_block(end - 1);
+  // The block holding the last byte: keep only the bytes below the end.
+  u64 m = block_mask(L::eq(load_block(p), rep)) & (~u64(0) >> ((-uptr(end) * 4) & 63));
+  for (;;) {
+    if (uptr(p) <= uptr(s)) {
+      // The block holding s: only the bytes from s on.
+      m &= ~u64(0) << ((uptr(s) * 4) & 63);
+      return m ? reinterpret_cast<const u8 *>(uptr(p + last_marked(m)) & elem_start) : nullptr;
+    }
+    if (m) return reinterpret_cast<const u8 *>(uptr(p + last_marked(m)) & elem_start);
+    // Pairs of 32-byte aligned blocks while both lie wholly inside the range.
+    if (!(uptr(p) & 16)) {
+      while (uptr(p) - uptr(s) >= 32) {
+        block ma = L::eq(load_block(p - 32), rep);
+        block mb = L::eq(load_block(p - 16), rep);
+        p -= 32;
+        if (block_mask(vorrq_u8(ma, mb))) {
+          m = block_mask(mb);
+          if (m) return reinterpret_cast<const u8 *>(uptr(p + 16 + last_marked(m)) & elem_start);
+          m = block_mask(ma);
+          return reinterpret_cast<const u8 *>(uptr(p + last_marked(m)) & elem_start);
+        }
+      }
+      if (uptr(p) <= uptr(s)) return nullptr;
+    }
+    p -= 16;
+    m = block_mask(L::eq(load_block(p), rep));
+  }
+}
+
+}  // namespace kest::vector_scan
+
+#else
+#define KEST_VECTOR_SCAN 0
+#endif
