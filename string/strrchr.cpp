@@ -1,6 +1,6 @@
-// memrchr, strrchr and rindex: from the end backward, with Advanced SIMD over aligned 16-byte
-// blocks (string/vector_scan.h); elsewhere (the host test build on other processors) over aligned
-// words.
+// memrchr, strrchr and rindex with Advanced SIMD over aligned 16-byte blocks (string/vector_scan.h):
+// memrchr from the end backward, strrchr forward to the terminator; elsewhere (the host test build
+// on other processors) both backward over aligned words.
 #include "string/string_core.h"
 #include "string/vector_scan.h"
 
@@ -35,14 +35,23 @@ KEST_PAGE_SAFE(512) void *memrchr(const void *src, int c, usize n) {
 }
 #endif
 
+#if KEST_VECTOR_SCAN
+// One pass forward: the last match is known when the terminator is.
+char *strrchr(const char *s, int c) {
+  if (u8(c) == 0) return const_cast<char *>(s) + strlen(s);
+  const u8 *p = vector_scan::find_last_before_zero<u8>(reinterpret_cast<const u8 *>(s), u8(c));
+  return reinterpret_cast<char *>(const_cast<u8 *>(p));
+}
+#else
 char *strrchr(const char *s, int c) { return static_cast<char *>(memrchr(s, c, strlen(s) + 1)); }
+#endif
 
 }  // namespace kest
 
 #ifndef KEST_HOST_TEST
 extern "C" {
 KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) void *memrchr(const void *s, int c, size_t n) { return kest::memrchr(s, c, n); }
-KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) char *strrchr(const char *s, int c) { return kest::strrchr(s, c); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(1024) char *strrchr(const char *s, int c) { return kest::strrchr(s, c); }
 }
 KEST_ALIAS(strrchr, rindex);
 #endif

@@ -33,9 +33,16 @@ inline u64 block_mask(block eq) {
   return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(eq), 4)), 0);
 }
 
-// Byte offsets of the first and the last marked byte of a non-zero mask.
+// Byte offset of the first marked byte of a non-zero mask, and the last marked byte of a
+// non-zero mask of the block at p (the highest bit of byte i's four is 4i+3, so the count of
+// leading zeros is 60-4i).
 inline unsigned first_marked(u64 m) { return unsigned(__builtin_ctzll(m)) >> 2; }
-inline unsigned last_marked(u64 m) { return unsigned(63 - __builtin_clzll(m)) >> 2; }
+inline const u8 *last_marked(const u8 *p, u64 m) { return p + 15 - (unsigned(__builtin_clzll(m)) >> 2); }
+
+// The first element of E at or below the byte q.
+template <class E> const u8 *element_at(const u8 *q) {
+  return reinterpret_cast<const u8 *>(uptr(q) & ~uptr(sizeof(E) - 1));
+}
 
 inline const u8 *align_block(const u8 *p) { return reinterpret_cast<const u8 *>(align_down(uptr(p), 16)); }
 
@@ -61,57 +68,97 @@ template <> struct lanes<u32> {
   static block match_or_zero(block a, block r) { return b(vcgeq_u32(vceqq_u32(w(a), w(r)), w(a))); }
 };
 
-// The first zero element at or after s (strlen, wcslen).
-template <class E> const u8 *find_zero(const u8 *s) {
-  using L = lanes<E>;
+// The first block whose test fires at or after s: the block holding s, three single blocks (so
+// that short strings end at the least cost), then pairs of blocks from a 32-byte boundary (a
+// pair never straddles a page boundary; when the singles end 16 bytes past one, the first pair
+// tests their last block again). single(v) marks the events of a block; pair(a, b) is non-zero
+// where either block has one.
+template <class Single, class Pair> const u8 *scan_forward(const u8 *s, Single single, Pair pair) {
   const u8 *p = align_block(s);
   // Shifting by four bits per byte before s drops those bytes.
-  u64 m = block_mask(L::zero(load_block(p))) >> ((uptr(s) * 4) & 63);
+  u64 m = block_mask(single(load_block(p))) >> ((uptr(s) * 4) & 63);
   if (m) return s + first_marked(m);
-  p += 16;
-  // One more block if needed, so that the pairs below are 32-byte aligned and so never straddle
-  // a page boundary.
-  if (uptr(p) & 16) {
-    m = block_mask(L::zero(load_block(p)));
-    if (m) return p + first_marked(m);
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; i++) {
     p += 16;
+    m = block_mask(single(load_block(p)));
+    if (m) return p + first_marked(m);
   }
+  p = reinterpret_cast<const u8 *>(align_down(uptr(p) + 16, 32));
   block a, b;
   for (;;) {
     a = load_block(p);
     b = load_block(p + 16);
-    // A pairwise minimum is zero exactly where either element of the pair is.
-    if (block_mask(L::zero(L::min_pairs(a, b)))) break;
+    if (block_mask(pair(a, b))) break;
     p += 32;
   }
-  m = block_mask(L::zero(a));
+  m = block_mask(single(a));
   if (m) return p + first_marked(m);
-  return p + 16 + first_marked(block_mask(L::zero(b)));
+  return p + 16 + first_marked(block_mask(single(b)));
+}
+
+// The first zero element at or after s (strlen, wcslen). A pairwise minimum is zero exactly
+// where either element of the pair is.
+template <class E> const u8 *find_zero(const u8 *s) {
+  using L = lanes<E>;
+  return scan_forward(
+      s, [](block v) { return L::zero(v); }, [](block a, block b) { return L::zero(L::min_pairs(a, b)); });
 }
 
 // The first element at or after s that equals c or is zero (strchrnul, wcschr).
 template <class E> const u8 *find_match_or_zero(const u8 *s, E c) {
   using L = lanes<E>;
   const block rep = L::dup(c);
+  return scan_forward(
+      s, [rep](block v) { return L::match_or_zero(v, rep); },
+      [rep](block a, block b) { return vorrq_u8(L::match_or_zero(a, rep), L::match_or_zero(b, rep)); });
+}
+
+// The last element equal to c before the first zero element at or after s, or null (strrchr and
+// wcsrchr for c other than 0): one pass forward, remembering the last block that held c.
+template <class E> const u8 *find_last_before_zero(const u8 *s, E c) {
+  using L = lanes<E>;
+  const block rep = L::dup(c);
   const u8 *p = align_block(s);
-  u64 m = block_mask(L::match_or_zero(load_block(p), rep)) >> ((uptr(s) * 4) & 63);
-  if (m) return s + first_marked(m);
+  const u8 *last_p = nullptr;  // the block of the last match so far, and its matches
+  u64 last_m = 0;
+  // A block holding the terminator: its matches up to the terminator (the first marked byte of
+  // z and the three bits above it), else the last match before the block.
+  auto finish = [&](const u8 *q, u64 z, u64 mc) -> const u8 * {
+    mc &= ((z & -z) << 4) - 1;
+    if (mc) return element_at<E>(last_marked(q, mc));
+    return last_m ? element_at<E>(last_marked(last_p, last_m)) : nullptr;
+  };
+  {
+    block v = load_block(p);
+    // Only the bytes from s on.
+    const u64 from_s = ~u64(0) << ((uptr(s) * 4) & 63);
+    u64 z = block_mask(L::zero(v)) & from_s;
+    u64 mc = block_mask(L::eq(v, rep)) & from_s;
+    if (z) return finish(p, z, mc);
+    if (mc) last_p = p, last_m = mc;
+  }
+  // Returns true when the block at q holds the terminator, the result then in *out.
+  auto step = [&](const u8 *q, block v, const u8 **out) -> bool {
+    u64 z = block_mask(L::zero(v)), mc = block_mask(L::eq(v, rep));
+    if (z) {
+      *out = finish(q, z, mc);
+      return true;
+    }
+    if (mc) last_p = q, last_m = mc;
+    return false;
+  };
+  const u8 *out;
   p += 16;
   if (uptr(p) & 16) {
-    m = block_mask(L::match_or_zero(load_block(p), rep));
-    if (m) return p + first_marked(m);
+    if (step(p, load_block(p), &out)) return out;
     p += 16;
   }
-  block ma, mb;
-  for (;;) {
-    ma = L::match_or_zero(load_block(p), rep);
-    mb = L::match_or_zero(load_block(p + 16), rep);
-    if (block_mask(vorrq_u8(ma, mb))) break;
-    p += 32;
+  for (;; p += 32) {
+    block a = load_block(p), b = load_block(p + 16);
+    if (!block_mask(vorrq_u8(L::match_or_zero(a, rep), L::match_or_zero(b, rep)))) continue;
+    if (step(p, a, &out) || step(p + 16, b, &out)) return out;
   }
-  m = block_mask(ma);
-  if (m) return p + first_marked(m);
-  return p + 16 + first_marked(block_mask(mb));
 }
 
 // The first element equal to c among the n bytes from s (memchr, wmemchr; n a multiple of the
@@ -130,14 +177,23 @@ template <class E> const u8 *find_match(const u8 *s, E c, usize n) {
     return i < n ? s + i : nullptr;
   }
   usize left = n + (uptr(s) & 15);  // bytes from p to the end of the range
-  if (left <= 16) return nullptr;
-  p += 16;
-  left -= 16;
-  if ((uptr(p) & 16) && left > 16) {
-    m = block_mask(L::eq(load_block(p), rep));
-    if (m) return p + first_marked(m);
+  // Three single blocks, then pairs from a 32-byte boundary (see scan_forward).
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; i++) {
+    if (left <= 16) return nullptr;
     p += 16;
     left -= 16;
+    m = block_mask(L::eq(load_block(p), rep));
+    if (m) {
+      unsigned k = first_marked(m);
+      return k < left ? p + k : nullptr;
+    }
+  }
+  if (left <= 16) return nullptr;
+  {
+    const u8 *q = reinterpret_cast<const u8 *>(align_down(uptr(p) + 16, 32));
+    left -= usize(q - p);
+    p = q;
   }
   // Pairs of blocks while both lie wholly inside the range, and the one or two blocks after them.
   const u8 *const pairs_end = p + (left & ~usize(31));
@@ -168,7 +224,6 @@ template <class E> const u8 *find_match(const u8 *s, E c, usize n) {
 // strrchr and wcsrchr), or null. A block's last marked byte is the last byte of the element.
 template <class E> const u8 *find_last(const u8 *s, E c, usize n) {
   using L = lanes<E>;
-  constexpr uptr elem_start = ~uptr(sizeof(E) - 1);
   if (n == 0) return nullptr;
   const block rep = L::dup(c);
   const u8 *end = s + n;
@@ -179,9 +234,9 @@ template <class E> const u8 *find_last(const u8 *s, E c, usize n) {
     if (uptr(p) <= uptr(s)) {
       // The block holding s: only the bytes from s on.
       m &= ~u64(0) << ((uptr(s) * 4) & 63);
-      return m ? reinterpret_cast<const u8 *>(uptr(p + last_marked(m)) & elem_start) : nullptr;
+      return m ? element_at<E>(last_marked(p, m)) : nullptr;
     }
-    if (m) return reinterpret_cast<const u8 *>(uptr(p + last_marked(m)) & elem_start);
+    if (m) return element_at<E>(last_marked(p, m));
     // Pairs of 32-byte aligned blocks while both lie wholly inside the range.
     if (!(uptr(p) & 16)) {
       while (uptr(p) - uptr(s) >= 32) {
@@ -190,9 +245,8 @@ template <class E> const u8 *find_last(const u8 *s, E c, usize n) {
         p -= 32;
         if (block_mask(vorrq_u8(ma, mb))) {
           m = block_mask(mb);
-          if (m) return reinterpret_cast<const u8 *>(uptr(p + 16 + last_marked(m)) & elem_start);
-          m = block_mask(ma);
-          return reinterpret_cast<const u8 *>(uptr(p + last_marked(m)) & elem_start);
+          if (m) return element_at<E>(last_marked(p + 16, m));
+          return element_at<E>(last_marked(p, block_mask(ma)));
         }
       }
       if (uptr(p) <= uptr(s)) return nullptr;

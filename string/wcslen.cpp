@@ -29,7 +29,7 @@ KEST_PAGE_SAFE(512) usize wcslen(const wchar_t *s) {
   return usize(vector_scan::find_zero<u32>(p) - p) / 4;
 }
 
-KEST_PAGE_SAFE(512) wchar_t *wmemchr(const wchar_t *s, wchar_t c, usize n) {
+KEST_PAGE_SAFE(1024) wchar_t *wmemchr(const wchar_t *s, wchar_t c, usize n) {
   if (uptr(s) & 3) return wmemchr_elements(s, c, n);
   // No object reaches 2^60 elements (see find_match).
   if (n > usize(1) << 60) n = usize(1) << 60;
@@ -52,7 +52,7 @@ usize wcsnlen(const wchar_t *s, usize max) {
 #ifndef KEST_HOST_TEST
 extern "C" {
 KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) size_t wcslen(const wchar_t *s) { return kest::wcslen(s); }
-KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) wchar_t *wmemchr(const wchar_t *s, wchar_t c, size_t n) { return kest::wmemchr(s, c, n); }
-KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) size_t wcsnlen(const wchar_t *s, size_t max) { return kest::wcsnlen(s, max); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(1024) wchar_t *wmemchr(const wchar_t *s, wchar_t c, size_t n) { return kest::wmemchr(s, c, n); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(1024) size_t wcsnlen(const wchar_t *s, size_t max) { return kest::wcsnlen(s, max); }
 }
 #endif
