@@ -71,7 +71,7 @@ template <> struct lanes<u32> {
 // The first block whose test fires at or after s: the block holding s, three single blocks (so
 // that short strings end at the least cost), then pairs of blocks from a 32-byte boundary (a
 // pair never straddles a page boundary; when the singles end 16 bytes past one, the first pair
-// tests their last block again). single(v) marks the events of a block; pair(a, b) is non-zero
+// tests their last block again, which costs less than a test of the alignment). single(v) marks the events of a block; pair(a, b) is non-zero
 // where either block has one.
 template <class Single, class Pair> const u8 *scan_forward(const u8 *s, Single single, Pair pair) {
   const u8 *p = align_block(s);
@@ -97,12 +97,34 @@ template <class Single, class Pair> const u8 *scan_forward(const u8 *s, Single s
   return p + 16 + first_marked(block_mask(single(b)));
 }
 
-// The first zero element at or after s (strlen, wcslen). A pairwise minimum is zero exactly
-// where either element of the pair is.
+// The first zero element at or after s (strlen, wcslen): as scan_forward, but four blocks per
+// iteration from a 64-byte boundary, since their test is the cheapest: a pairwise minimum is
+// zero exactly where either element of the pair is, so one compare covers all four.
 template <class E> const u8 *find_zero(const u8 *s) {
   using L = lanes<E>;
-  return scan_forward(
-      s, [](block v) { return L::zero(v); }, [](block a, block b) { return L::zero(L::min_pairs(a, b)); });
+  const u8 *p = align_block(s);
+  u64 m = block_mask(L::zero(load_block(p))) >> ((uptr(s) * 4) & 63);
+  if (m) return s + first_marked(m);
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; i++) {
+    p += 16;
+    m = block_mask(L::zero(load_block(p)));
+    if (m) return p + first_marked(m);
+  }
+  p = reinterpret_cast<const u8 *>(align_down(uptr(p) + 16, 64));
+  block a, b, c, d;
+  for (;;) {
+    a = load_block(p);
+    b = load_block(p + 16);
+    c = load_block(p + 32);
+    d = load_block(p + 48);
+    if (block_mask(L::zero(L::min_pairs(L::min_pairs(a, b), L::min_pairs(c, d))))) break;
+    p += 64;
+  }
+  if ((m = block_mask(L::zero(a)))) return p + first_marked(m);
+  if ((m = block_mask(L::zero(b)))) return p + 16 + first_marked(m);
+  if ((m = block_mask(L::zero(c)))) return p + 32 + first_marked(m);
+  return p + 48 + first_marked(block_mask(L::zero(d)));
 }
 
 // The first element at or after s that equals c or is zero (strchrnul, wcschr).
@@ -154,10 +176,17 @@ template <class E> const u8 *find_last_before_zero(const u8 *s, E c) {
     if (step(p, load_block(p), &out)) return out;
     p += 16;
   }
-  for (;; p += 32) {
-    block a = load_block(p), b = load_block(p + 16);
-    if (!block_mask(vorrq_u8(L::match_or_zero(a, rep), L::match_or_zero(b, rep)))) continue;
+  for (;;) {
+    // The pairs without a match or the terminator, in a loop of their own.
+    block a, b;
+    for (;;) {
+      a = load_block(p);
+      b = load_block(p + 16);
+      if (__builtin_expect(block_mask(vorrq_u8(L::match_or_zero(a, rep), L::match_or_zero(b, rep))) != 0, 0)) break;
+      p += 32;
+    }
     if (step(p, a, &out) || step(p + 16, b, &out)) return out;
+    p += 32;
   }
 }
 

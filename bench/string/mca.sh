@@ -7,8 +7,9 @@
 #
 # The list (default: mca-functions beside this script) has one function per line:
 #   NAME BYTES [LOOP]
-# BYTES is the number of input bytes one iteration of the hot loop processes; LOOP (default 1)
-# picks which backward branch of the function closes the hot loop, counting in address order.
+# BYTES is the number of input bytes one iteration of the hot loop processes; LOOP picks which
+# backward branch of the function closes the hot loop, counting in address order (default: the
+# loop with the most 16-byte loads per instruction: the innermost block loop).
 # The loop is the straight run of instructions from the branch's target to the branch; branches
 # out of it are kept (llvm-mca assumes they fall through, the steady state of a long input).
 # -v also prints the extracted loop.
@@ -29,6 +30,7 @@ done
 shift $((OPTIND - 1))
 mca=${LLVM_MCA:-/usr/lib/llvm-19/bin/llvm-mca}
 objdump=${OBJDUMP:-aarch64-linux-gnu-objdump}
+nm=${NM:-aarch64-linux-gnu-nm}
 [[ -x $mca ]] || { echo "mca.sh: $mca not found (Debian package llvm-19)" >&2; exit 1; }
 [[ -f $lib ]] || { echo "mca.sh: $lib not found (build the library first)" >&2; exit 1; }
 work=$(mktemp -d)
@@ -40,7 +42,13 @@ declare -A loads=([neoverse-n1]=2 [cortex-a72]=1)
 
 # loop FUNCTION INDEX: the hot loop of FUNCTION as assembly that llvm-mca reads, on stdout.
 loop() {
-  "$objdump" -d --no-show-raw-insn --disassemble="$1" "$lib" | awk -v want="$2" -v fn="$1" '
+  local addr size
+  # By address, not name: an alias (index for strchr) would take the function's name in the
+  # disassembly.
+  read -r addr size < <("$nm" -S --defined-only -D "$lib" | awk -v f="$1" '$4 == f { print $1, $2; exit }') || true
+  [[ -n ${size:-} ]] || { echo "mca.sh: $1 is not in $lib" >&2; return 1; }
+  "$objdump" -d --no-show-raw-insn --start-address=$((0x$addr)) --stop-address=$((0x$addr + 0x$size)) "$lib" |
+    awk -v want="$2" -v fn="$1" '
     BEGIN { n = 0 }
     function hex(s,   v, i) {
       v = 0
@@ -59,6 +67,25 @@ loop() {
       n++
     }
     END {
+      # Without a number, the loop with the most 16-byte loads per instruction (the first of
+      # equals; a backward branch over a return is no loop), else the first loop.
+      if (want == "") {
+        best = 0
+        for (i = 0; i < n; i++) {
+          if (target[i] < 0 || target[i] > addr[i] || target[i] < addr[0]) continue
+          k++
+          loads = 0; len = 0
+          for (j = 0; j < n; j++) {
+            if (addr[j] < target[i] || addr[j] > addr[i]) continue
+            len++
+            if (text[j] ~ /^ret/) { loads = -1; break }
+            if (text[j] ~ /^ldp[ \t]+q/) loads += 2
+            else if (text[j] ~ /^(ldr|ldur)[ \t]+q/) loads++
+          }
+          if (loads > 0 && loads / len > best) { best = loads / len; want = k }
+        }
+        if (want == "") want = 1
+      }
       k = 0
       for (i = 0; i < n; i++) {
         if (target[i] < 0 || target[i] > addr[i] || target[i] < addr[0]) continue
@@ -80,9 +107,9 @@ loop() {
 }
 
 printf '%-10s %6s %-12s %8s %8s %12s\n' function bytes cpu cyc/iter B/cycle limit
-run() {  # run NAME BYTES LOOP
-  local asm=$work/$1.s
-  loop "$1" "$3" > "$asm" || return 0
+run() {  # run NAME BYTES [LOOP]
+  local asm=$work/$1.s label=$1${3:+#$3}
+  loop "$1" "${3:-}" > "$asm" || return 0
   if ((verbose)); then sed 's/^/    /' "$asm"; fi
   for cpu in "${cpus[@]}"; do
     local out cycles iters per
@@ -91,7 +118,7 @@ run() {  # run NAME BYTES LOOP
     iters=$(awk '/^Iterations:/ {print $2}' <<< "$out")
     cycles=$(awk '/^Total Cycles:/ {print $3}' <<< "$out")
     per=$(echo "scale=2; $cycles / $iters" | bc)
-    printf '%-10s %6s %-12s %8s %8.2f %12s\n' "$1" "$2" "$cpu" "$per" \
+    printf '%-10s %6s %-12s %8s %8.2f %12s\n' "$label" "$2" "$cpu" "$per" \
       "$(echo "$2 * $iters / $cycles" | bc -l)" "$((loads[$cpu] * 16)) B/cycle"
   done
 }
@@ -102,5 +129,5 @@ while read -r name bytes which; do
     for f in "$@"; do [[ $f == "$name" ]] && found=1; done
     ((found)) || continue
   fi
-  run "$name" "$bytes" "${which:-1}"
+  run "$name" "$bytes" "${which:-}"
 done < "$list"
