@@ -7,7 +7,7 @@ namespace kest {
 
 #if KEST_VECTOR_SCAN
 KEST_PAGE_SAFE(512) void *memchr(const void *src, int c, usize n) {
-  return const_cast<u8 *>(vector_scan::find_match<u8>(static_cast<const u8 *>(src), u8(c), n));
+  return const_cast<u8 *>(vector_scan::find_match<u8>(static_cast<const u8 *>(src), u32(c), n));
 }
 #else
 // Only aligned words that hold at least one byte of the range are read.

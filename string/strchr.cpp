@@ -7,10 +7,9 @@
 namespace kest {
 
 #if KEST_VECTOR_SCAN
+// For c = 0 the terminator is the first match.
 KEST_PAGE_SAFE(512) char *strchrnul(const char *s, int c) {
-  const u8 ch = u8(c);
-  if (ch == 0) return const_cast<char *>(s) + strlen(s);
-  const u8 *p = vector_scan::find_match_or_zero<u8>(reinterpret_cast<const u8 *>(s), ch);
+  const u8 *p = vector_scan::find_match_or_zero<u8>(reinterpret_cast<const u8 *>(s), u32(c));
   return reinterpret_cast<char *>(const_cast<u8 *>(p));
 }
 #else

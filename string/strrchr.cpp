@@ -8,7 +8,7 @@ namespace kest {
 
 #if KEST_VECTOR_SCAN
 KEST_PAGE_SAFE(512) void *memrchr(const void *src, int c, usize n) {
-  return const_cast<u8 *>(vector_scan::find_last<u8>(static_cast<const u8 *>(src), u8(c), n));
+  return const_cast<u8 *>(vector_scan::find_last<u8>(static_cast<const u8 *>(src), u32(c), n));
 }
 #else
 // Backward, the exact zero-byte test is needed: the highest marked byte is the answer, and the
@@ -38,8 +38,7 @@ KEST_PAGE_SAFE(512) void *memrchr(const void *src, int c, usize n) {
 #if KEST_VECTOR_SCAN
 // One pass forward: the last match is known when the terminator is.
 char *strrchr(const char *s, int c) {
-  if (u8(c) == 0) return const_cast<char *>(s) + strlen(s);
-  const u8 *p = vector_scan::find_last_before_zero<u8>(reinterpret_cast<const u8 *>(s), u8(c));
+  const u8 *p = vector_scan::find_last_before_zero<u8>(reinterpret_cast<const u8 *>(s), u32(c));
   return reinterpret_cast<char *>(const_cast<u8 *>(p));
 }
 #else

@@ -9,7 +9,9 @@
 // last one, and masks are shifted by whole bytes to drop the bytes outside the range.
 //
 // The scans are templates over the element: u8 for the byte functions, u32 for the wide ones
-// (whose strings are 4-aligned, so a block holds whole elements). Positions are byte pointers.
+// (whose strings are 4-aligned, so a block holds whole elements). Positions are byte pointers;
+// the looked-for value is passed as u32 whatever the element (the byte compare uses its low 8
+// bits, as the C functions convert it to unsigned char).
 //
 // Only for AArch64; elsewhere (the host test build on other processors) KEST_VECTOR_SCAN is 0
 // and the callers keep their portable word-at-a-time or element loops.
@@ -51,7 +53,12 @@ inline const u8 *align_block(const u8 *p) { return reinterpret_cast<const u8 *>(
 template <class E> struct lanes;
 
 template <> struct lanes<u8> {
-  static block dup(u8 c) { return vdupq_n_u8(c); }
+  // One instruction from the argument register (the compiler would go through a vector lane).
+  static block dup(u32 c) {
+    block r;
+    __asm__("dup %0.16b, %w1" : "=w"(r) : "r"(c));
+    return r;
+  }
   static block eq(block a, block r) { return vceqq_u8(a, r); }
   static block zero(block a) { return vceqzq_u8(a); }
   static block min_pairs(block a, block b) { return vpminq_u8(a, b); }
@@ -128,7 +135,7 @@ template <class E> const u8 *find_zero(const u8 *s) {
 }
 
 // The first element at or after s that equals c or is zero (strchrnul, wcschr).
-template <class E> const u8 *find_match_or_zero(const u8 *s, E c) {
+template <class E> const u8 *find_match_or_zero(const u8 *s, u32 c) {
   using L = lanes<E>;
   const block rep = L::dup(c);
   return scan_forward(
@@ -137,8 +144,9 @@ template <class E> const u8 *find_match_or_zero(const u8 *s, E c) {
 }
 
 // The last element equal to c before the first zero element at or after s, or null (strrchr and
-// wcsrchr for c other than 0): one pass forward, remembering the last block that held c.
-template <class E> const u8 *find_last_before_zero(const u8 *s, E c) {
+// wcsrchr): one pass forward, remembering the last block that held c. For c = 0 the terminator
+// is its own last match.
+template <class E> const u8 *find_last_before_zero(const u8 *s, u32 c) {
   using L = lanes<E>;
   const block rep = L::dup(c);
   const u8 *p = align_block(s);
@@ -171,11 +179,15 @@ template <class E> const u8 *find_last_before_zero(const u8 *s, E c) {
     return false;
   };
   const u8 *out;
+  // Three single blocks, then pairs from a 32-byte boundary (see scan_forward; a block tested
+  // again only records its match again).
   p += 16;
-  if (uptr(p) & 16) {
-    if (step(p, load_block(p), &out)) return out;
-    p += 16;
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; i++, p += 16) {
+    block v = load_block(p);
+    if (block_mask(L::match_or_zero(v, rep)) && step(p, v, &out)) return out;
   }
+  p = reinterpret_cast<const u8 *>(align_down(uptr(p), 32));
   for (;;) {
     // The pairs without a match or the terminator, in a loop of their own.
     block a, b;
@@ -192,12 +204,9 @@ template <class E> const u8 *find_last_before_zero(const u8 *s, E c) {
 
 // The first element equal to c among the n bytes from s (memchr, wmemchr; n a multiple of the
 // element size), or null.
-template <class E> const u8 *find_match(const u8 *s, E c, usize n) {
+template <class E> const u8 *find_match(const u8 *s, u32 c, usize n) {
   using L = lanes<E>;
   if (n == 0) return nullptr;
-  // No object reaches 2^62 bytes: a larger bound (strnlen with SIZE_MAX) cannot be reached before
-  // the element is found, so clamping it keeps the counts below from wrapping.
-  if (n > usize(1) << 62) n = usize(1) << 62;
   const block rep = L::dup(c);
   const u8 *p = align_block(s);
   u64 m = block_mask(L::eq(load_block(p), rep)) >> ((uptr(s) * 4) & 63);
@@ -205,18 +214,19 @@ template <class E> const u8 *find_match(const u8 *s, E c, usize n) {
     unsigned i = first_marked(m);
     return i < n ? s + i : nullptr;
   }
-  usize left = n + (uptr(s) & 15);  // bytes from p to the end of the range
-  // Three single blocks, then pairs from a 32-byte boundary (see scan_forward).
-#pragma GCC unroll 3
-  for (int i = 0; i < 3; i++) {
-    if (left <= 16) return nullptr;
-    p += 16;
-    left -= 16;
-    m = block_mask(L::eq(load_block(p), rep));
-    if (m) {
-      unsigned k = first_marked(m);
-      return k < left ? p + k : nullptr;
-    }
+  const usize head = 16 - (uptr(s) & 15);  // bytes of the range in the first block
+  if (n <= head) return nullptr;
+  p += 16;
+  usize left = n - head;  // bytes from p to the end of the range
+  // No object reaches 2^62 bytes: a larger bound (strnlen with SIZE_MAX) cannot be reached before
+  // the element is found, so clamping it keeps the end below from wrapping.
+  if (left > usize(1) << 62) left = usize(1) << 62;
+  // One single block, then pairs from a 32-byte boundary (see scan_forward): for a bounded scan,
+  // where each block costs a test of the bound, more single blocks cost more than they save.
+  m = block_mask(L::eq(load_block(p), rep));
+  if (m) {
+    unsigned k = first_marked(m);
+    return k < left ? p + k : nullptr;
   }
   if (left <= 16) return nullptr;
   {
@@ -249,40 +259,47 @@ template <class E> const u8 *find_match(const u8 *s, E c, usize n) {
   }
 }
 
-// The last element equal to c among the n bytes from s (memrchr and the backward half of
-// strrchr and wcsrchr), or null. A block's last marked byte is the last byte of the element.
-template <class E> const u8 *find_last(const u8 *s, E c, usize n) {
+// The last element equal to c among the n bytes from s (memrchr), or null. The last marked byte
+// of an element is its last byte; element_at gives its first.
+template <class E> const u8 *find_last(const u8 *s, u32 c, usize n) {
   using L = lanes<E>;
   if (n == 0) return nullptr;
   const block rep = L::dup(c);
   const u8 *end = s + n;
+  // The block holding s: only the bytes from s on.
+  auto holding_s = [s](const u8 *q, u64 m) -> const u8 * {
+    m &= ~u64(0) << ((uptr(s) * 4) & 63);
+    return m ? element_at<E>(last_marked(q, m)) : nullptr;
+  };
+  // The block holding the last byte: only the bytes below the end.
   const u8 *p = align_block(end - 1);
-  // The block holding the last byte: keep only the bytes below the end.
   u64 m = block_mask(L::eq(load_block(p), rep)) & (~u64(0) >> ((-uptr(end) * 4) & 63));
-  for (;;) {
-    if (uptr(p) <= uptr(s)) {
-      // The block holding s: only the bytes from s on.
-      m &= ~u64(0) << ((uptr(s) * 4) & 63);
-      return m ? element_at<E>(last_marked(p, m)) : nullptr;
+  if (uptr(p) <= uptr(s)) return holding_s(p, m);
+  if (m) return element_at<E>(last_marked(p, m));
+  // One single block, then pairs below a 32-byte boundary while both blocks lie wholly inside
+  // the range (when p is 16 past a boundary, the first pair tests block p again), then the one
+  // or two blocks left.
+  p -= 16;
+  m = block_mask(L::eq(load_block(p), rep));
+  if (uptr(p) <= uptr(s)) return holding_s(p, m);
+  if (m) return element_at<E>(last_marked(p, m));
+  p = reinterpret_cast<const u8 *>(align_up(uptr(p), 32));
+  for (; uptr(p) - uptr(s) >= 32; p -= 32) {
+    block ma = L::eq(load_block(p - 32), rep);
+    block mb = L::eq(load_block(p - 16), rep);
+    if (block_mask(vorrq_u8(ma, mb))) {
+      m = block_mask(mb);
+      if (m) return element_at<E>(last_marked(p - 16, m));
+      return element_at<E>(last_marked(p - 32, block_mask(ma)));
     }
-    if (m) return element_at<E>(last_marked(p, m));
-    // Pairs of 32-byte aligned blocks while both lie wholly inside the range.
-    if (!(uptr(p) & 16)) {
-      while (uptr(p) - uptr(s) >= 32) {
-        block ma = L::eq(load_block(p - 32), rep);
-        block mb = L::eq(load_block(p - 16), rep);
-        p -= 32;
-        if (block_mask(vorrq_u8(ma, mb))) {
-          m = block_mask(mb);
-          if (m) return element_at<E>(last_marked(p + 16, m));
-          return element_at<E>(last_marked(p, block_mask(ma)));
-        }
-      }
-      if (uptr(p) <= uptr(s)) return nullptr;
-    }
+  }
+  while (uptr(p) > uptr(s)) {
     p -= 16;
     m = block_mask(L::eq(load_block(p), rep));
+    if (uptr(p) <= uptr(s)) return holding_s(p, m);
+    if (m) return element_at<E>(last_marked(p, m));
   }
+  return nullptr;
 }
 
 }  // namespace kest::vector_scan

@@ -36,7 +36,6 @@ KEST_PAGE_SAFE(512) wchar_t *wcschr(const wchar_t *s, wchar_t c) {
 // One pass forward: the last match is known when the terminator is.
 KEST_PAGE_SAFE(1024) wchar_t *wcsrchr(const wchar_t *s, wchar_t c) {
   if (uptr(s) & 3) return wcsrchr_elements(s, c);
-  if (c == 0) return const_cast<wchar_t *>(s) + wcslen(s);
   const u8 *p = vector_scan::find_last_before_zero<u32>(reinterpret_cast<const u8 *>(s), u32(c));
   return reinterpret_cast<wchar_t *>(const_cast<u8 *>(p));
 }
