@@ -203,59 +203,57 @@ template <class E> const u8 *find_last_before_zero(const u8 *s, u32 c) {
 }
 
 // The first element equal to c among the n bytes from s (memchr, wmemchr; n a multiple of the
-// element size), or null.
+// element size), or null. The block holding the last byte is tested with a mask of the bytes up
+// to it; every block before it lies wholly inside the range.
 template <class E> const u8 *find_match(const u8 *s, u32 c, usize n) {
   using L = lanes<E>;
   if (n == 0) return nullptr;
   const block rep = L::dup(c);
+  // The last byte of the range; a bound past the end of the address space (strnlen with SIZE_MAX)
+  // cannot be reached before the element is found and stands for the last byte there is.
+  uptr e;
+  if (__builtin_add_overflow(uptr(s), n - 1, &e)) e = ~uptr(0);
+  const u8 *const last = reinterpret_cast<const u8 *>(align_down(e, 16));
+  const u64 up_to_e = ~u64(0) >> ((~e * 4) & 63);
   const u8 *p = align_block(s);
-  u64 m = block_mask(L::eq(load_block(p), rep)) >> ((uptr(s) * 4) & 63);
-  if (m) {
-    unsigned i = first_marked(m);
-    return i < n ? s + i : nullptr;
+  u64 m = block_mask(L::eq(load_block(p), rep));
+  if (p == last) {
+    m = (m & up_to_e) >> ((uptr(s) * 4) & 63);
+    return m ? s + first_marked(m) : nullptr;
   }
-  const usize head = 16 - (uptr(s) & 15);  // bytes of the range in the first block
-  if (n <= head) return nullptr;
+  m >>= (uptr(s) * 4) & 63;
+  if (m) return s + first_marked(m);
+  // One single block, then pairs from a 32-byte boundary while both blocks lie before the last
+  // one (see scan_forward: for a bounded scan, where each block costs a test of the bound, more
+  // single blocks cost more than they save), then the one or two blocks left.
   p += 16;
-  usize left = n - head;  // bytes from p to the end of the range
-  // No object reaches 2^62 bytes: a larger bound (strnlen with SIZE_MAX) cannot be reached before
-  // the element is found, so clamping it keeps the end below from wrapping.
-  if (left > usize(1) << 62) left = usize(1) << 62;
-  // One single block, then pairs from a 32-byte boundary (see scan_forward): for a bounded scan,
-  // where each block costs a test of the bound, more single blocks cost more than they save.
   m = block_mask(L::eq(load_block(p), rep));
-  if (m) {
-    unsigned k = first_marked(m);
-    return k < left ? p + k : nullptr;
+  if (p == last) {
+    m &= up_to_e;
+    return m ? p + first_marked(m) : nullptr;
   }
-  if (left <= 16) return nullptr;
-  {
-    const u8 *q = reinterpret_cast<const u8 *>(align_down(uptr(p) + 16, 32));
-    left -= usize(q - p);
-    p = q;
-  }
-  // Pairs of blocks while both lie wholly inside the range, and the one or two blocks after them.
-  const u8 *const pairs_end = p + (left & ~usize(31));
-  left &= 31;
-  for (; p != pairs_end; p += 32) {
-    block ma = L::eq(load_block(p), rep);
-    block mb = L::eq(load_block(p + 16), rep);
-    if (block_mask(vorrq_u8(ma, mb))) {
-      m = block_mask(ma);
-      if (m) return p + first_marked(m);
-      return p + 16 + first_marked(block_mask(mb));
+  if (m) return p + first_marked(m);
+  const u8 *q = reinterpret_cast<const u8 *>(align_down(uptr(p) + 16, 32));
+  if (uptr(last) - uptr(q) >= 32) {
+    for (p = q; uptr(last) - uptr(p) >= 32; p += 32) {
+      block ma = L::eq(load_block(p), rep);
+      block mb = L::eq(load_block(p + 16), rep);
+      if (block_mask(vorrq_u8(ma, mb))) {
+        m = block_mask(ma);
+        if (m) return p + first_marked(m);
+        return p + 16 + first_marked(block_mask(mb));
+      }
     }
-  }
-  if (left == 0) return nullptr;
-  for (;;) {
-    m = block_mask(L::eq(load_block(p), rep));
-    if (m) {
-      unsigned i = first_marked(m);
-      return i < left ? p + i : nullptr;
-    }
-    if (left <= 16) return nullptr;
+  } else {
     p += 16;
-    left -= 16;
+  }
+  for (;; p += 16) {
+    m = block_mask(L::eq(load_block(p), rep));
+    if (p == last) {
+      m &= up_to_e;
+      return m ? p + first_marked(m) : nullptr;
+    }
+    if (m) return p + first_marked(m);
   }
 }
 
@@ -283,14 +281,15 @@ template <class E> const u8 *find_last(const u8 *s, u32 c, usize n) {
   m = block_mask(L::eq(load_block(p), rep));
   if (uptr(p) <= uptr(s)) return holding_s(p, m);
   if (m) return element_at<E>(last_marked(p, m));
-  p = reinterpret_cast<const u8 *>(align_up(uptr(p), 32));
-  for (; uptr(p) - uptr(s) >= 32; p -= 32) {
-    block ma = L::eq(load_block(p - 32), rep);
-    block mb = L::eq(load_block(p - 16), rep);
-    if (block_mask(vorrq_u8(ma, mb))) {
-      m = block_mask(mb);
-      if (m) return element_at<E>(last_marked(p - 16, m));
-      return element_at<E>(last_marked(p - 32, block_mask(ma)));
+  if (uptr(p) - uptr(s) >= 32) {
+    for (p = reinterpret_cast<const u8 *>(align_up(uptr(p), 32)); uptr(p) - uptr(s) >= 32; p -= 32) {
+      block ma = L::eq(load_block(p - 32), rep);
+      block mb = L::eq(load_block(p - 16), rep);
+      if (block_mask(vorrq_u8(ma, mb))) {
+        m = block_mask(mb);
+        if (m) return element_at<E>(last_marked(p - 16, m));
+        return element_at<E>(last_marked(p - 32, block_mask(ma)));
+      }
     }
   }
   while (uptr(p) > uptr(s)) {
