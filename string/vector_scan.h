@@ -235,7 +235,8 @@ template <class E> const u8 *find_match(const u8 *s, u32 c, usize n) {
   if (m) return p + first_marked(m);
   const u8 *q = reinterpret_cast<const u8 *>(align_down(uptr(p) + 16, 32));
   if (uptr(last) - uptr(q) >= 32) {
-    for (p = q; uptr(last) - uptr(p) >= 32; p += 32) {
+    const uptr final_pair = uptr(last) - 32;  // the last pair before the last block
+    for (p = q; uptr(p) <= final_pair; p += 32) {
       block ma = L::eq(load_block(p), rep);
       block mb = L::eq(load_block(p + 16), rep);
       if (block_mask(vorrq_u8(ma, mb))) {
@@ -282,7 +283,7 @@ template <class E> const u8 *find_last(const u8 *s, u32 c, usize n) {
   if (uptr(p) <= uptr(s)) return holding_s(p, m);
   if (m) return element_at<E>(last_marked(p, m));
   if (uptr(p) - uptr(s) >= 32) {
-    for (p = reinterpret_cast<const u8 *>(align_up(uptr(p), 32)); uptr(p) - uptr(s) >= 32; p -= 32) {
+    for (p = reinterpret_cast<const u8 *>(align_up(uptr(p), 32)); uptr(p) >= uptr(s) + 32; p -= 32) {
       block ma = L::eq(load_block(p - 32), rep);
       block mb = L::eq(load_block(p - 16), rep);
       if (block_mask(vorrq_u8(ma, mb))) {
