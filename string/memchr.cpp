@@ -73,6 +73,6 @@ usize strnlen(const char *s, usize max) {
 #ifndef KEST_HOST_TEST
 extern "C" {
 KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) void *memchr(const void *s, int c, size_t n) { return kest::memchr(s, c, n); }
-KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) size_t strnlen(const char *s, size_t max) { return kest::strnlen(s, max); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(1024) size_t strnlen(const char *s, size_t max) { return kest::strnlen(s, max); }
 }
 #endif
