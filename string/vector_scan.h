@@ -209,20 +209,20 @@ template <class E> const u8 *find_match(const u8 *s, u32 c, usize n) {
   using L = lanes<E>;
   if (n == 0) return nullptr;
   const block rep = L::dup(c);
+  // The first block: a match decides at once, inside the range or not.
+  const u8 *p = align_block(s);
+  u64 m = block_mask(L::eq(load_block(p), rep)) >> ((uptr(s) * 4) & 63);
+  if (m) {
+    unsigned i = first_marked(m);
+    return i < n ? s + i : nullptr;
+  }
+  if (n <= 16 - (uptr(s) & 15)) return nullptr;
   // The last byte of the range; a bound past the end of the address space (strnlen with SIZE_MAX)
   // cannot be reached before the element is found and stands for the last byte there is.
   uptr e;
   if (__builtin_add_overflow(uptr(s), n - 1, &e)) e = ~uptr(0);
   const u8 *const last = reinterpret_cast<const u8 *>(align_down(e, 16));
   const u64 up_to_e = ~u64(0) >> ((~e * 4) & 63);
-  const u8 *p = align_block(s);
-  u64 m = block_mask(L::eq(load_block(p), rep));
-  if (p == last) {
-    m = (m & up_to_e) >> ((uptr(s) * 4) & 63);
-    return m ? s + first_marked(m) : nullptr;
-  }
-  m >>= (uptr(s) * 4) & 63;
-  if (m) return s + first_marked(m);
   // One single block, then pairs from a 32-byte boundary while both blocks lie before the last
   // one (see scan_forward: for a bounded scan, where each block costs a test of the bound, more
   // single blocks cost more than they save), then the one or two blocks left.
