@@ -12,11 +12,12 @@
 # loop with the most 16-byte loads per instruction: the innermost block loop).
 # The loop is the straight run of instructions from the branch's target to the branch; branches
 # out of it are kept (llvm-mca assumes they fall through, the steady state of a long input).
-# -v also prints the extracted loop.
+# -v also prints the extracted loop. The library is LIBC.SO, else $KEST_SYSROOT/lib/libc.so, else
+# the build tree's (build/target/sysroot).
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
-lib=$root/build/target/lib/libc.so
+lib=${KEST_SYSROOT:-$root/build/target/sysroot}/lib/libc.so
 list=$here/mca-functions
 verbose=0
 while getopts l:f:v opt; do
