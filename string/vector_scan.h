@@ -1,9 +1,10 @@
 // Advanced SIMD scanning over aligned 16-byte blocks: the forward and backward searches behind
 // strlen, strnlen, memchr, memrchr, strchr, strchrnul, strrchr and their wide forms.
 //
-// Every block read is 16-byte aligned and holds at least one byte of the string or range (pairs
-// of blocks are read only where both do), so no read leaves the page that holds the terminator,
-// the match or the bound. A compared block (each lane all ones or all zeros) is narrowed to a
+// Every block read is 16-byte aligned, and groups of two or four blocks are read only from a 32- or
+// 64-byte boundary, so a read never crosses a page boundary: the unbounded scans read no further
+// than the aligned group that holds the terminator, the bounded ones no further than the block
+// that holds the last byte of the range (memchr) or the first (memrchr). A compared block (each lane all ones or all zeros) is narrowed to a
 // 64-bit mask with four bits per byte (shift each 16-bit lane right by 4 and keep its low byte):
 // bits 4i..4i+3 stand for byte i, so the lowest set bit gives the first event and the highest the
 // last one, and masks are shifted by whole bytes to drop the bytes outside the range.
