@@ -1,8 +1,15 @@
-// memchr and strnlen: word-at-a-time over aligned words.
+// memchr and strnlen: Advanced SIMD over aligned 16-byte blocks (string/vector_scan.h); elsewhere
+// (the host test build on other processors) word-at-a-time over aligned words.
 #include "string/string_core.h"
+#include "string/vector_scan.h"
 
 namespace kest {
 
+#if KEST_VECTOR_SCAN
+KEST_PAGE_SAFE(512) void *memchr(const void *src, int c, usize n) {
+  return const_cast<u8 *>(vector_scan::find_match<u8>(static_cast<const u8 *>(src), u32(c), n));
+}
+#else
 // Only aligned words that hold at least one byte of the range are read.
 KEST_PAGE_SAFE(512) void *memchr(const void *src, int c, usize n) {
   if (n == 0) return nullptr;
@@ -54,6 +61,7 @@ KEST_PAGE_SAFE(512) void *memchr(const void *src, int c, usize n) {
   }
   return nullptr;
 }
+#endif
 
 usize strnlen(const char *s, usize max) {
   const char *z = static_cast<const char *>(memchr(s, 0, max));
@@ -65,6 +73,6 @@ usize strnlen(const char *s, usize max) {
 #ifndef KEST_HOST_TEST
 extern "C" {
 KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) void *memchr(const void *s, int c, size_t n) { return kest::memchr(s, c, n); }
-KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) size_t strnlen(const char *s, size_t max) { return kest::strnlen(s, max); }
+KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(1024) size_t strnlen(const char *s, size_t max) { return kest::strnlen(s, max); }
 }
 #endif

@@ -1,9 +1,18 @@
-// strchrnul, strchr and index: word-at-a-time over aligned words, looking for the byte and for the
-// terminator at once.
+// strchrnul, strchr and index: looking for the byte and for the terminator at once, with Advanced
+// SIMD over aligned 16-byte blocks (string/vector_scan.h); elsewhere (the host test build on other
+// processors) word-at-a-time over aligned words.
 #include "string/string_core.h"
+#include "string/vector_scan.h"
 
 namespace kest {
 
+#if KEST_VECTOR_SCAN
+// For c = 0 the terminator is the first match.
+KEST_PAGE_SAFE(512) char *strchrnul(const char *s, int c) {
+  const u8 *p = vector_scan::find_match_or_zero<u8>(reinterpret_cast<const u8 *>(s), u32(c));
+  return reinterpret_cast<char *>(const_cast<u8 *>(p));
+}
+#else
 KEST_PAGE_SAFE(512) char *strchrnul(const char *s, int c) {
   const u8 ch = u8(c);
   if (ch == 0) return const_cast<char *>(s) + strlen(s);
@@ -34,6 +43,7 @@ KEST_PAGE_SAFE(512) char *strchrnul(const char *s, int c) {
     p += 16;
   }
 }
+#endif
 
 char *strchr(const char *s, int c) {
   char *p = strchrnul(s, c);

@@ -1,9 +1,17 @@
-// strlen: word-at-a-time over aligned words.
+// strlen: Advanced SIMD over aligned 16-byte blocks (string/vector_scan.h); elsewhere (the host
+// test build on other processors) word-at-a-time over aligned words.
 #include "string/string_core.h"
+#include "string/vector_scan.h"
 
 namespace kest {
 
-KEST_PAGE_SAFE(256) usize strlen(const char *s) {
+#if KEST_VECTOR_SCAN
+KEST_PAGE_SAFE(512) usize strlen(const char *s) {
+  const u8 *p = reinterpret_cast<const u8 *>(s);
+  return usize(vector_scan::find_zero<u8>(p) - p);
+}
+#else
+KEST_PAGE_SAFE(512) usize strlen(const char *s) {
   // The aligned word holding s; its bytes before s read as 0xff so that they cannot match (a zero
   // there could also raise a false alarm in the bytes after it).
   const char *p = reinterpret_cast<const char *>(align_down(uptr(s), 8));
@@ -27,9 +35,10 @@ KEST_PAGE_SAFE(256) usize strlen(const char *s) {
     p += 16;
   }
 }
+#endif
 
 }  // namespace kest
 
 #ifndef KEST_HOST_TEST
-extern "C" KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(256) size_t strlen(const char *s) { return kest::strlen(s); }
+extern "C" KEST_EXPORT KEST_STRING_SHELL KEST_PAGE_SAFE(512) size_t strlen(const char *s) { return kest::strlen(s); }
 #endif

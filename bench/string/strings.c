@@ -8,6 +8,7 @@
  * function nor hoist it out of the loop. */
 #define _GNU_SOURCE
 #include <string.h>
+#include <wchar.h>
 
 /* Under an emulator a loop that straddles a page boundary runs several times slower (translated
  * blocks are chained only within a page). Aligning every timed loop to 128 bytes keeps each one
@@ -21,6 +22,7 @@
 
 static char buf_a[MAX_SIZE + SLACK] __attribute__((aligned(64)));
 static char buf_b[MAX_SIZE + SLACK] __attribute__((aligned(64)));
+static wchar_t buf_w[(MAX_SIZE + SLACK) / 4] __attribute__((aligned(64)));
 
 static const unsigned long sizes[] = {8, 32, 128, 1024, 16384, MAX_SIZE};
 #define NSIZES (sizeof sizes / sizeof sizes[0])
@@ -108,17 +110,19 @@ static unsigned long parse_number(const char *s) {
   return v;
 }
 
-/* Arguments, all optional: a function name ("all" for every one), a size (0 for every one), and
- * a number of calls. With the number of calls the program makes exactly that many calls of each
+/* Arguments, all optional: a function name ("all" for every one), a size (0 for every one), a
+ * number of calls, and an alignment ("a" or "u"; both without it). With the number of calls the program makes exactly that many calls of each
  * selected case, untimed: running it with N and with 0 under an instruction counter gives the
  * instructions per call. */
 int main(int argc, char **argv) {
   const char *only = argc > 1 && !same_name(argv[1], "all") ? argv[1] : 0;
   unsigned long only_size = argc > 2 ? parse_number(argv[2]) : 0;
   long fixed_calls = argc > 3 ? (long)parse_number(argv[3]) : -1;
+  const char *only_align = argc > 4 ? argv[4] : 0; /* "a" or "u" */
   for (unsigned s = 0; s < NSIZES; s++) {
     unsigned long n = sizes[s];
     for (int u = 0; u < 2; u++) {
+      if (only_align && (only_align[0] == 'u') != u) continue;
       char *a0 = buf_a + (u ? 1 : 0), *b0 = buf_b + (u ? 3 : 0);
 
       fill_letters(buf_b, MAX_SIZE + SLACK);
@@ -155,6 +159,26 @@ int main(int argc, char **argv) {
       a0[n / 2] = 0;
       MEASURE("strncpy", u, n, BENCH_KEEP(strncpy(b, a, len)));
       a0[n / 2] = 'a';
+
+      /* memrchr: the only 'z' is the first byte, so the whole block is scanned backward.
+       * strchrnul: no 'z', the terminator ends the scan. The wide scans: n bytes of L'a'
+       * (n / 4 elements, the "u" string one element past a 16-byte boundary), the L'z' looked
+       * for in the last element. */
+      a0[0] = 'z';
+      MEASURE("memrchr", u, n, BENCH_KEEP(memrchr(a, 'z', len)));
+      a0[0] = 'a';
+      MEASURE("strchrnul", u, n, BENCH_KEEP(strchrnul(a, 'z')));
+      {
+        char *a0 = (char *)(buf_w + u);
+        wchar_t *w = buf_w + u;
+        unsigned long wn = n / 4;
+        for (unsigned long i = 0; i < wn; i++) w[i] = L'a';
+        w[wn - 1] = L'z';
+        w[wn] = 0;
+        MEASURE("wcslen", u, n, BENCH_KEEP(wcslen((const wchar_t *)(void *)a)));
+        MEASURE("wmemchr", u, n, BENCH_KEEP(wmemchr((const wchar_t *)(void *)a, L'z', len / 4)));
+        MEASURE("wcschr", u, n, BENCH_KEEP(wcschr((const wchar_t *)(void *)a, L'z')));
+      }
 
       /* Pseudo-random letters with a needle at the end; its first letter occurs every 26 bytes
        * on average, so the search itself runs, not just the scan for that letter. */
