@@ -203,7 +203,14 @@ template <typename Op> inline int with_byte_lock(FILE *f, Op op) {
 const unsigned char *find_byte(const unsigned char *p, int c, usize n);
 // Position of the last byte equal to c, or null.
 const unsigned char *find_last_byte(const unsigned char *p, int c, usize n);
-void copy_bytes(void *dst, const void *src, usize n);
+// Copies of 128 bytes and more (up to a whole buffer, in fread).
+void copy_large(void *dst, const void *src, usize n);
+inline void copy_bytes(void *dst, const void *src, usize n) {
+  if (n < 128)
+    __builtin_memcpy(dst, src, n);
+  else
+    copy_large(dst, src, n);
+}
 
 }  // namespace kest
 

@@ -42,7 +42,7 @@ usize stream_write_bytes(const unsigned char *bytes, usize length, FILE *f) {
       if (written < head) return written;
     }
   }
-  copy_bytes(f->write_pos, bytes + head, length - head);
+  __builtin_memcpy(f->write_pos, bytes + head, length - head);
   f->write_pos += length - head;
   return length;
 }
@@ -74,15 +74,11 @@ const unsigned char *find_last_byte(const unsigned char *p, int c, usize n) {
   return nullptr;
 }
 
-// Short copies go to memcpy. From 128 bytes on (a block read through the buffer copies up to a
-// whole buffer): 256 bytes per iteration in four-register loads and stores, then at most one more
+// From 128 bytes on (a block read through the buffer copies up to a whole buffer; shorter copies
+// are memcpy's): 256 bytes per iteration in four-register loads and stores, then at most one more
 // 128-byte step, and the last 128 bytes (loaded before the loop) stored last, overlapping what was
 // already stored.
-void copy_bytes(void *dst, const void *src, usize n) {
-  if (n < 128) {
-    __builtin_memcpy(dst, src, n);
-    return;
-  }
+void copy_large(void *dst, const void *src, usize n) {
   auto *d = static_cast<unsigned char *>(dst);
   auto *s = static_cast<const unsigned char *>(src);
   unsigned char *d_last = d + n - 128;
