@@ -8,8 +8,8 @@
 
 namespace kest {
 
-// The arguments come first, in the registers the system call takes them in, and the number last,
-// so that neither this entry nor the stub has to move them.
+// The arguments come first and the number last, so that they reach the kernel in the registers they
+// arrive in.
 long cancellable_syscall(long a, long b, long c, long d, long e, long f, long number);
 
 // Ends the thread with PTHREAD_CANCELED, or, in the masked state, disables cancellation and
