@@ -9,6 +9,7 @@
 #include <sys/uio.h>
 
 #include "runtime/cancellable_syscall.h"
+#include "stdio/fd_read.h"
 #include "stdio/stream.h"
 
 namespace kest {
@@ -23,9 +24,9 @@ void release_lock_on_cancel(void *stream) {
   if (!f->lock_depth) stream_unlock(f);
 }
 
-// A cancellable three-argument system call of an operation on f. A stream that needs no locking
-// (lock_owner negative) was not locked by the operation: there is nothing to release.
-[[gnu::noinline]] long call_holding_lock(FILE *f, long number, long a, long b, long c) {
+}  // namespace
+
+long fd_call_holding_lock(FILE *f, long number, long a, long b, long c) {
   struct __kest_cleanup record;
   _pthread_cleanup_push(&record, release_lock_on_cancel, f);
   long r = cancellable(number, a, b, c);
@@ -33,40 +34,13 @@ void release_lock_on_cancel(void *stream) {
   return r;
 }
 
-inline long call_on_stream(FILE *f, long number, long a, long b, long c) {
-  if (f->lock_owner < 0) return cancellable(number, a, b, c);
-  return call_holding_lock(f, number, a, b, c);
-}
-
-[[gnu::noinline]] usize read_failed(FILE *f, long r) {
+usize fd_read_failed(FILE *f, long r) {
   f->stream_flags |= r == 0 ? stream_eof : stream_error;
   if (r < 0) finish_syscall(r);
   return 0;
 }
 
-}  // namespace
-
-usize fd_read_hook(FILE *f, unsigned char *dst, usize length) {
-  // One byte less than asked goes to the destination, so that a buffered stream always gets at
-  // least one byte into its buffer: a one-byte request becomes a plain read of a whole buffer.
-  // (The record's fields are read again after the call: fewer values live across it.)
-  long r;
-  if (usize first = length - (f->buffer_size != 0)) {
-    struct iovec iov[2] = {{dst, first}, {f->buffer, f->buffer_size}};
-    r = call_on_stream(f, SYS_readv, f->descriptor, (long)iov, 2);
-  } else {
-    r = call_on_stream(f, SYS_read, f->descriptor, (long)f->buffer, (long)f->buffer_size);
-  }
-  if (r <= 0) [[unlikely]]
-    return read_failed(f, r);
-  usize size = f->buffer_size, first = length - (size != 0);
-  if ((usize)r <= first) return (usize)r;
-  unsigned char *buffer = f->buffer;
-  f->read_end = buffer + ((usize)r - first);
-  if (size) dst[length - 1] = *buffer++;
-  f->read_pos = buffer;
-  return length;
-}
+usize fd_read_hook(FILE *f, unsigned char *dst, usize length) { return fd_read(f, dst, length); }
 
 usize fd_write_hook(FILE *f, const unsigned char *src, usize length) {
   struct iovec iov[2] = {{f->write_base, (usize)(f->write_pos - f->write_base)}, {const_cast<unsigned char *>(src), length}};
@@ -74,7 +48,7 @@ usize fd_write_hook(FILE *f, const unsigned char *src, usize length) {
   int count = 2;
   usize remaining = iov[0].iov_len + length;
   for (;;) {
-    long r = call_on_stream(f, SYS_writev, f->descriptor, (long)v, count);
+    long r = fd_call_on_stream(f, SYS_writev, f->descriptor, (long)v, count);
     if (r >= 0 && (usize)r == remaining) {
       f->write_end = f->buffer + f->buffer_size;
       f->write_pos = f->write_base = f->buffer;

@@ -2,6 +2,7 @@
 // is one system call that also refills the buffer.
 #include <errno.h>
 
+#include "stdio/fd_read.h"
 #include "stdio/stream.h"
 #include "support/export.h"
 
@@ -27,7 +28,8 @@ inline usize read_items(unsigned char *d, usize size, usize count, usize total, 
   }
   for (;;) {
     if (stream_to_read_oriented(f)) break;
-    usize got = f->read_hook(f, d, missing);
+    // A descriptor stream's hook is called directly.
+    usize got = f->read_hook == fd_read_hook ? fd_read(f, d, missing) : f->read_hook(f, d, missing);
     if (got == missing) return count;
     if (!got) break;
     d += got;
