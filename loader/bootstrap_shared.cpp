@@ -56,12 +56,16 @@ uptr *aux_vector_of(uptr *sp) {
   read_dynamic_section(&self_module);
 
   // Addends of the symbolic DT_REL entries, which the first pass overwrites.
-  dynamic_values dv;
-  read_dynamic_values(self_module.dynamic_section, &dv);
+  u64 rel_address = 0, rel_size = 0;
+  bool have_rel = false;
+  for (const elf::dynamic_entry *d = self_module.dynamic_section; d->d_tag != elf::dt_null; ++d) {
+    if (d->d_tag == elf::dt_rel) rel_address = d->d_val, have_rel = true;
+    if (d->d_tag == elf::dt_relsz) rel_size = d->d_val;
+  }
   usize symbolic = 0;
-  if (dv.has(elf::dt_rel)) {
-    auto *rel = (const u64 *)(bias + dv.get(elf::dt_rel));
-    for (usize i = 0; i < dv.get(elf::dt_relsz) / 16; ++i)
+  if (have_rel) {
+    auto *rel = (const u64 *)(bias + rel_address);
+    for (usize i = 0; i < rel_size / 16; ++i)
       symbolic += (rel[2 * i + 1] & 0x7fffffff) != elf::r_relative;
     self_rel_table = rel;
   }
@@ -97,17 +101,19 @@ extern "C" {
     else if (a[0] == elf::at_phent) phent = a[1];
     else if (a[0] == elf::at_phnum) phnum = a[1];
   }
-  uptr dyn[elf::dt_table_size];
-  u64 present = 0;
-  for (const elf::dynamic_entry *d = dynamic; d->d_tag; ++d)
-    if ((u64)d->d_tag < elf::dt_table_size) {
-      dyn[d->d_tag] = d->d_val;
-      present |= 1ull << d->d_tag;
+  u64 rel = 0, relsz = 0, rela = 0, relasz = 0, relacount = 0, relr = 0, relrsz = 0;
+  for (const elf::dynamic_entry *d = dynamic; d->d_tag; ++d) {
+    switch (d->d_tag) {
+      case elf::dt_rel: rel = d->d_val; break;
+      case elf::dt_relsz: relsz = d->d_val; break;
+      case elf::dt_rela: rela = d->d_val; break;
+      case elf::dt_relasz: relasz = d->d_val; break;
+      case elf::dt_relacount: relacount = d->d_val; break;
+      case elf::dt_relr: relr = d->d_val; break;
+      case elf::dt_relrsz: relrsz = d->d_val; break;
+      default: break;
     }
-  constexpr u64 wanted = 1ull << elf::dt_rel | 1ull << elf::dt_relsz | 1ull << elf::dt_rela | 1ull << elf::dt_relasz |
-                         1ull << elf::dt_relr | 1ull << elf::dt_relrsz;
-  for (usize tag = 0; tag < elf::dt_table_size; ++tag)
-    if ((wanted >> tag & 1) && !(present >> tag & 1)) dyn[tag] = 0;
+  }
 
   uptr bias = base;
   if (!bias) {
@@ -119,23 +125,35 @@ extern "C" {
     }
   }
 
-  auto *rel = (const u64 *)(bias + dyn[elf::dt_rel]);
-  for (usize i = 0; dyn[elf::dt_rel] && i < dyn[elf::dt_relsz] / 16; ++i)
-    if ((rel[2 * i + 1] & 0x7fffffff) == elf::r_relative) *(uptr *)(bias + rel[2 * i]) += bias;
-  auto *rela = (const u64 *)(bias + dyn[elf::dt_rela]);
-  for (usize i = 0; dyn[elf::dt_rela] && i < dyn[elf::dt_relasz] / 24; ++i)
-    if ((rela[3 * i + 1] & 0x7fffffff) == elf::r_relative) *(uptr *)(bias + rela[3 * i]) = bias + rela[3 * i + 2];
-  auto *relr = (const u64 *)(bias + dyn[elf::dt_relr]);
-  uptr *where = nullptr;
-  for (usize i = 0; dyn[elf::dt_relr] && i < dyn[elf::dt_relrsz] / 8; ++i) {
-    u64 entry = relr[i];
-    if ((entry & 1) == 0) {
-      where = (uptr *)(bias + entry);
-      *where++ += bias;
-    } else {
-      for (unsigned n = 1; n < 64; ++n)
-        if ((entry >> n) & 1) where[n - 1] += bias;
-      where += 63;
+  if (rel) {
+    auto *r = (const u64 *)(bias + rel), *end = r + relsz / 16 * 2;
+    for (; r != end; r += 2)
+      if ((r[1] & 0x7fffffff) == elf::r_relative) *(uptr *)(bias + r[0]) += bias;
+  }
+  if (rela) {
+    // The linker puts the DT_RELACOUNT relative entries first: they need no type test. The
+    // count is trusted only as far as the table goes.
+    usize entries = relasz / 24;
+    if (relacount > entries) relacount = entries;
+    auto *r = (const u64 *)(bias + rela), *lead = r + 3 * relacount, *end = r + 3 * entries;
+#pragma GCC unroll 4
+    for (; r != lead; r += 3) *(uptr *)(bias + r[0]) = bias + r[2];
+    for (; r != end; r += 3)
+      if ((r[1] & 0x7fffffff) == elf::r_relative) *(uptr *)(bias + r[0]) = bias + r[2];
+  }
+  if (relr) {
+    auto *r = (const u64 *)(bias + relr);
+    uptr *where = nullptr;
+    for (usize i = 0; i < relrsz / 8; ++i) {
+      u64 entry = r[i];
+      if ((entry & 1) == 0) {
+        where = (uptr *)(bias + entry);
+        *where++ += bias;
+      } else {
+        for (unsigned n = 1; n < 64; ++n)
+          if ((entry >> n) & 1) where[n - 1] += bias;
+        where += 63;
+      }
     }
   }
 

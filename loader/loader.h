@@ -9,6 +9,9 @@
 #include "runtime/thread_descriptor.h"
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 // A TLS descriptor's argument when the block is reached through the DTV (a module loaded at run
@@ -203,6 +206,61 @@ symbol_match find_symbol_from(loaded_module *first, const char *name, bool need_
                               usize own_index);
 // Looks the name up in one module alone, requiring a definition.
 const elf::symbol *find_definition_in(loaded_module *m, const char *name);
+// The symbols of `own` that a module ahead of it in the scope starting at `first` may define:
+// every name for which such a module has a hashed entry, as indices into `own`'s symbol table.
+// False (nothing collected) when `own` is not reached or the modules ahead hash more than
+// `limit` symbols; then each reference needs its own search.
+struct names_ahead {
+  u32 index[32];
+  usize count;
+  bool contains(usize i) const {
+    for (usize k = 0; k < count; ++k)
+      if (index[k] == i) return true;
+    return false;
+  }
+};
+bool collect_names_ahead(loaded_module *first, loaded_module *own, names_ahead *out);
+// A version entry with its top bit set is a hidden (non-default) version and is never found.
+inline bool version_visible(const loaded_module *m, usize index) {
+  return !m->version_table || !(m->version_table[index] & 0x8000);
+}
+
+inline constexpr u32 accepted_types = 1u << elf::stt_notype | 1u << elf::stt_object | 1u << elf::stt_func |
+                                      1u << elf::stt_common | 1u << elf::stt_tls;
+inline constexpr u32 accepted_bindings = 1u << elf::stb_global | 1u << elf::stb_weak | 1u << elf::stb_gnu_unique;
+
+inline __attribute__((always_inline)) bool accepted(const elf::symbol &s, bool need_definition) {
+  u32 type = elf::symbol_type(s);
+  if (s.st_shndx != elf::shn_undef) {
+    if (s.st_value == 0 && type != elf::stt_tls) return false;
+  } else {
+    // An undefined entry with a value is the canonical address of a function in an executable.
+    if (need_definition || type == elf::stt_tls || s.st_value == 0) return false;
+  }
+  return (accepted_types >> type & 1) && (accepted_bindings >> elf::symbol_binding(s) & 1);
+}
+
+// The st_info values (binding and type) of a non-local entry of an accepted type and binding, as
+// a 256-bit set.
+struct symbol_info_set {
+  u64 word[4];
+  constexpr bool has(u8 info) const { return word[info >> 6] >> (info & 63) & 1; }
+};
+inline constexpr symbol_info_set accepted_global_infos = [] {
+  symbol_info_set set{};
+  for (unsigned info = 0; info < 256; ++info)
+    if ((accepted_types >> (info & 15) & 1) && (accepted_bindings >> (info >> 4) & 1) && (info >> 4) != elf::stb_local)
+      set.word[info >> 6] |= 1ull << (info & 63);
+  return set;
+}();
+
+// Whether entry `index` of `m` is a visible definition: what a search reaching `m` finds for the
+// entry's name (the tests of accepted() for a definition, with the binding not local).
+inline bool is_own_definition(const loaded_module *m, usize index) {
+  const elf::symbol &s = m->symbol_table[index];
+  return s.st_shndx != elf::shn_undef && accepted_global_infos.has(s.st_info) &&
+         (s.st_value != 0 || elf::symbol_type(s) == elf::stt_tls) && version_visible(m, index);
+}
 symbol_match large_file_alias(const char *name);
 // Looks the name up in `first` and then in each module of the null-terminated `rest` (no
 // definition required), the first accepted entry winning: the search of a dlsym handle.
@@ -331,3 +389,5 @@ extern debug_rendezvous_record debug_rendezvous;
 void announce_modules(int state);
 
 }  // namespace kest
+
+#pragma GCC visibility pop

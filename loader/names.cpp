@@ -10,8 +10,9 @@ namespace {
 // The library stems this library provides itself, each followed by its dot.
 constexpr char reserved_stems[] = "c.pthread.rt.m.dl.util.xnet.";
 
-// Functions whose traditional "64" names are the same functions here.
-constexpr const char *large_file_names[] = {
+// Functions whose traditional "64" names are the same functions here. Fixed-width entries: the
+// table holds no pointers, so it needs no relocation at start.
+constexpr char large_file_names[][16] = {
     "aio_cancel", "aio_error", "aio_fsync", "aio_read", "aio_return", "aio_suspend", "aio_write", "alphasort",
     "creat", "fallocate", "fgetpos", "fopen", "freopen", "fseeko", "fsetpos", "fstat", "fstatat", "fstatfs",
     "fstatvfs", "ftello", "ftruncate", "ftw", "getdents", "getrlimit", "glob", "globfree", "lio_listio",
@@ -92,7 +93,8 @@ void expand_origin_into(char *out, const char *raw, const char *dir, usize dir_l
 }
 
 bool large_file_stem(const char *name, char out[16]) {
-  usize n = ldmem::length(name);
+  usize n = 0;
+  while (n < 16 && name[n]) ++n;
   if (n >= 16) return false;
   if (ldmem::equal(name, "readdir64_r")) {
     ldmem::copy(out, "readdir_r", 10);
@@ -101,15 +103,23 @@ bool large_file_stem(const char *name, char out[16]) {
   if (n < 3 || name[n - 2] != '6' || name[n - 1] != '4') return false;
   ldmem::copy(out, name, n - 2);
   out[n - 2] = 0;
-  for (const char *candidate : large_file_names)
+  for (const char(&candidate)[16] : large_file_names)
     if (ldmem::equal(out, candidate)) return true;
   return false;
 }
 
 u32 gnu_hash_of(const char *name) {
   u32 h = 5381;
-  for (const u8 *p = (const u8 *)name; *p; ++p) h = h * 33 + *p;
-  return h;
+  // Two bytes a step: h * 33 * 33 + a * 33 + b.
+  const u8 *p = (const u8 *)name;
+  for (;;) {
+    u32 a = p[0];
+    if (!a) return h;
+    u32 b = p[1];
+    if (!b) return h * 33 + a;
+    h = h * 1089 + a * 33 + b;
+    p += 2;
+  }
 }
 
 u32 sysv_hash_of(const char *name) {

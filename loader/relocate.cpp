@@ -101,6 +101,7 @@ void apply_entries(loaded_module *m, const u64 *table, usize size, usize stride)
         !entry_allowed(m, offset, index, type))
       continue;
 
+
     u64 addend;
     if (stride == 3)
       addend = table[i + 2];
@@ -236,6 +237,78 @@ void apply_entries(loaded_module *m, const u64 *table, usize size, usize stride)
 
 }  // namespace
 
+namespace {
+
+// A RELA table of the library itself, in either of its passes. Its references bind to its own
+// definitions unless a module ahead of it in the scope has the name; `ahead` holds those names.
+// The relative entries were applied by stage 1; every other entry takes the general path.
+//
+// The first pass (stage 2, the library alone) counts the entries that took the general path. When
+// there were none, the second pass leaves every entry as the first one bound it, except those
+// whose names a module ahead of the library has: a search from the head of the scope would find
+// the same definitions for all the others.
+constinit usize self_general_entries = 0;
+// Which of the library's symbols its symbolic entries name (first pass), so that the second pass
+// knows at once whether a name a module ahead has is one of them.
+constexpr usize referenced_bits = 4096;
+constinit u64 self_referenced[referenced_bits / 64] = {};
+constinit bool self_referenced_complete = true;
+
+bool referenced_by_self(usize index) {
+  if (!self_referenced_complete || index >= referenced_bits) return true;
+  return self_referenced[index / 64] >> (index % 64) & 1;
+}
+
+void apply_self_table(loaded_module *m, const u64 *table, usize size, const names_ahead &ahead, bool second_pass) {
+  const uptr bias = m->load_bias;
+  const elf::symbol *symbols = m->symbol_table;
+  const u64 *end = table + size / 24 * 3;
+  if (second_pass && self_general_entries == 0) {
+    bool any = false;
+    for (usize k = 0; k < ahead.count; ++k) any = any || referenced_by_self(ahead.index[k]);
+    if (!any) return;
+    for (const u64 *e = table; e != end; e += 3)
+      if (u32 type = (u32)(e[1] & 0x7fffffff); type != elf::r_relative && ahead.contains((usize)(e[1] >> 32)))
+        apply_entries<false>(m, e, 24, 3);
+    return;
+  }
+  if (!second_pass) {
+    // Stage 2: the library is the only module, so nothing is ahead of it.
+    for (const u64 *e = table; e != end; e += 3) {
+      u64 info = e[1];
+      u32 type = (u32)(info & 0x7fffffff);
+      usize index = (usize)(info >> 32);
+      if (type == elf::r_relative) continue;
+      if (index < referenced_bits)
+        self_referenced[index / 64] |= 1ull << (index % 64);
+      else
+        self_referenced_complete = false;
+      if (index && (type == elf::r_glob_dat || type == elf::r_jump_slot || type == elf::r_abs64) &&
+          is_own_definition(m, index)) {
+        *(u64 *)(bias + e[0]) = bias + symbols[index].st_value + e[2];
+        continue;
+      }
+      ++self_general_entries;
+      apply_entries<false>(m, e, 24, 3);
+    }
+    return;
+  }
+  for (const u64 *e = table; e != end; e += 3) {
+    u64 info = e[1];
+    u32 type = (u32)(info & 0x7fffffff);
+    usize index = (usize)(info >> 32);
+    if (type == elf::r_relative) continue;
+    if (index && (type == elf::r_glob_dat || type == elf::r_jump_slot || type == elf::r_abs64) &&
+        !ahead.contains(index) && is_own_definition(m, index)) {
+      *(u64 *)(bias + e[0]) = bias + symbols[index].st_value + e[2];
+      continue;
+    }
+    apply_entries<false>(m, e, 24, 3);
+  }
+}
+
+}  // namespace
+
 void apply_relocations(loaded_module *m, const u64 *table, usize size, usize stride) {
   // The library's own tables and the vDSO's are trusted.
   if (m->checked)
@@ -305,9 +378,24 @@ void relocate_modules(loaded_module *first) {
     // The tables as the checks found them, or as the array gives them.
     if (!m->relocation_tables_known) find_relocation_tables(m);
     const u64(*t)[2] = m->relocation_table;
-    if (t[0][1]) apply_relocations(m, (const u64 *)(bias + t[0][0]), t[0][1], m->plt_stride);
-    if (t[1][1]) apply_relocations(m, (const u64 *)(bias + t[1][0]), t[1][1], 2);
-    if (t[2][1]) apply_relocations(m, (const u64 *)(bias + t[2][0]), t[2][1], 3);
+    names_ahead ahead;
+    if (m == &self_module && collect_names_ahead(loader_state.module_head, m, &ahead)) {
+      const bool second = loader_state.module_head != &self_module;
+      // A REL-form table could have a symbolic entry the first pass handled in the general path.
+      if (t[1][1] || (t[0][1] && m->plt_stride != 3)) ++self_general_entries;
+      if (t[0][1]) {
+        if (m->plt_stride == 3)
+          apply_self_table(m, (const u64 *)(bias + t[0][0]), t[0][1], ahead, second);
+        else
+          apply_relocations(m, (const u64 *)(bias + t[0][0]), t[0][1], 2);
+      }
+      if (t[1][1]) apply_relocations(m, (const u64 *)(bias + t[1][0]), t[1][1], 2);
+      if (t[2][1]) apply_self_table(m, (const u64 *)(bias + t[2][0]), t[2][1], ahead, second);
+    } else {
+      if (t[0][1]) apply_relocations(m, (const u64 *)(bias + t[0][0]), t[0][1], m->plt_stride);
+      if (t[1][1]) apply_relocations(m, (const u64 *)(bias + t[1][0]), t[1][1], 2);
+      if (t[2][1]) apply_relocations(m, (const u64 *)(bias + t[2][0]), t[2][1], 3);
+    }
     if (t[3][1]) apply_relr_table(m, (const u64 *)(bias + t[3][0]), t[3][1]);
     // Entries left for a later load may lie in the RELRO range (GLOB_DAT targets do): it is
     // protected once they are all resolved.

@@ -5,6 +5,9 @@
 
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 // Static programs: lay out the main thread's TLS from the program's PT_TLS and set the thread
@@ -26,3 +29,5 @@ void dlerror_thread_cleanup();
 void loader_fork_hook(int phase);
 
 }  // namespace kest
+
+#pragma GCC visibility pop

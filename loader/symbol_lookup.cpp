@@ -7,26 +7,6 @@ namespace kest {
 
 namespace {
 
-// A version entry with its top bit set is a hidden (non-default) version and is never found.
-bool version_visible(const loaded_module *m, usize index) {
-  return !m->version_table || !(m->version_table[index] & 0x8000);
-}
-
-constexpr u32 accepted_types = 1u << elf::stt_notype | 1u << elf::stt_object | 1u << elf::stt_func |
-                               1u << elf::stt_common | 1u << elf::stt_tls;
-constexpr u32 accepted_bindings = 1u << elf::stb_global | 1u << elf::stb_weak | 1u << elf::stb_gnu_unique;
-
-inline __attribute__((always_inline)) bool accepted(const elf::symbol &s, bool need_definition) {
-  u32 type = elf::symbol_type(s);
-  if (s.st_shndx != elf::shn_undef) {
-    if (s.st_value == 0 && type != elf::stt_tls) return false;
-  } else {
-    // An undefined entry with a value is the canonical address of a function in an executable.
-    if (need_definition || type == elf::stt_tls || s.st_value == 0) return false;
-  }
-  return (accepted_types >> type & 1) && (accepted_bindings >> elf::symbol_binding(s) & 1);
-}
-
 // The Bloom filter of a GNU table: one word read decides most misses.
 inline __attribute__((always_inline)) bool bloom_may_contain(const u32 *table, u32 hash) {
   u32 bloom_words = table[2], shift = table[3];
@@ -53,6 +33,11 @@ const elf::symbol *walk_gnu_chain(u32 hash, const u32 *table, const loaded_modul
       return &m->symbol_table[i];
     if (value & 1) return nullptr;
   }
+}
+
+// A checked module whose hash tables cover no symbol defines nothing a lookup could find.
+inline __attribute__((always_inline)) bool hashes_nothing(const loaded_module *m) {
+  return m->checked && m->hashed_symbols == 0;
 }
 
 // Hashes are computed when first needed: the GNU one at the first module searched, the SysV one
@@ -118,6 +103,28 @@ symbol_match find_symbol_from(loaded_module *first, const char *name, bool need_
     if (s && accepted(*s, need_definition)) return {s, m};
   }
   return {nullptr, nullptr};
+}
+
+bool collect_names_ahead(loaded_module *first, loaded_module *own, names_ahead *out) {
+  constexpr usize limit = sizeof out->index / sizeof out->index[0];
+  out->count = 0;
+  usize seen = 0;
+  for (loaded_module *m = first; m != own; m = m->next_in_scope) {
+    // A module that is not checked has no known symbol count.
+    if (!m || !m->checked) return false;
+    if (hashes_nothing(m)) continue;
+    // The entries a lookup in m can reach: those its GNU table hashes, or all of a SysV table's.
+    usize begin = m->gnu_hash_table ? m->gnu_hash_table[1] : 1, end = m->hashed_symbols;
+    if (begin >= end) continue;
+    seen += end - begin;
+    if (seen > limit) return false;
+    for (usize i = begin; i < end; ++i) {
+      lookup_name key{m->string_table + m->symbol_table[i].st_name, 0, 0, false, false};
+      const elf::symbol *s = key.in(own);
+      if (s) out->index[out->count++] = (u32)(s - own->symbol_table);
+    }
+  }
+  return true;
 }
 
 const elf::symbol *find_definition_in(loaded_module *m, const char *name) {

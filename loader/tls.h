@@ -7,6 +7,9 @@
 #include "runtime/thread_descriptor.h"
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 struct tls_module {
@@ -56,5 +59,7 @@ void reset_tls_images();
 void install_new_tls_blocks();
 
 }  // namespace kest
+
+#pragma GCC visibility pop
 
 extern "C" void *__tls_get_addr(kest::uptr *pair);

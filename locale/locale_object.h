@@ -9,6 +9,9 @@
 #include "runtime/thread_descriptor.h"
 #endif
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 inline constexpr int category_count = 6;  // LC_CTYPE .. LC_MESSAGES; LC_ALL is 6
@@ -74,3 +77,5 @@ const char *translate_message_in(const char *text, const __locale_struct *loc);
 
 }  // namespace kest
 #endif
+
+#pragma GCC visibility pop

@@ -4,12 +4,13 @@
 
 #include "locale/locale_object.h"
 #include "support/export.h"
+#include "support/string_pool.h"
 
 using namespace kest;
 
 namespace {
 
-constexpr const char *time_texts[] = {
+constexpr const char *time_text_list[] = {
     "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat",
     "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
     "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec",
@@ -17,9 +18,12 @@ constexpr const char *time_texts[] = {
     "November", "December",
     "AM", "PM", "%a %b %e %T %Y", "%m/%d/%y", "%H:%M:%S", "%I:%M:%S %p", "", "", "%m/%d/%y", "0123456789",
     "%a %b %e %T %Y", "%H:%M:%S"};
-static_assert(sizeof time_texts / sizeof *time_texts == 50);
+static_assert(sizeof time_text_list / sizeof *time_text_list == 50);
+// As text and offsets: no relocations at start.
+constexpr auto time_texts = make_string_pool<string_pool_bytes(time_text_list)>(time_text_list);
 
-constexpr const char *message_texts[] = {"^[yY]", "^[nN]", "yes", "no"};
+constexpr const char *message_text_list[] = {"^[yY]", "^[nN]", "yes", "no"};
+constexpr auto message_texts = make_string_pool<string_pool_bytes(message_text_list)>(message_text_list);
 
 const char *translated(const char *text, const locale_category_map *map) {
   return *text ? translate_message(text, map) : text;

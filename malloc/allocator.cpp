@@ -46,6 +46,7 @@ struct allocator_state_record {
   u8 unmap_stamp[32];
   u8 bounce_count[32];
   u8 stamp;
+  u8 stamp_direction;              // 0 at start, then whether the last step was a mapping (1) or an unmapping (2)
   uptr brk_end;                    // 0 before first use, all ones once the break has failed
   // Not part of the algorithm: whether the reserved pages came from the break (already
   // accessible) and how many bytes of slab and direct mappings exist, for tests and benchmarks.
@@ -60,6 +61,18 @@ struct mapping {
   u8 *start;
   usize length;
 };
+
+// Donated ranges (already zeroed) whose slabs are made when the allocator is first asked for
+// memory: a program that never allocates never needs a descriptor page for them. They are taken
+// in the order of donation and before any request is served, so every request finds the slabs
+// that donating at once would have made.
+constexpr usize pending_donation_capacity = 8;
+constinit mapping pending_donations[pending_donation_capacity] = {};
+constinit usize pending_donation_count = 0;
+// Until the first request donations wait; afterwards they are made into slabs at once.
+constinit bool donations_deferred = true;
+
+void take_pending_donations();
 
 usize system_page() { return libc_globals.page_bytes ? libc_globals.page_bytes : 4096; }
 
@@ -213,7 +226,15 @@ bool tracks_bounces(u32 c) { return c >= bounce_first && c <= bounce_last; }
 
 bool is_bouncing(u32 c) { return tracks_bounces(c) && state.bounce_count[c - bounce_first] >= bouncing_threshold; }
 
-void step_stamp() {
+// The stamp is the clock that "soon after unmapping" is measured on. It steps when the traffic
+// changes direction (a mapping after unmappings or the reverse), not on every call: when many
+// classes empty at once and fill again, each class's own unmap-then-map is one or two steps apart
+// however many other slabs go and come in between. Counted per call, the window of 9 closed as soon
+// as a few classes bounced together, which is exactly when mapping traffic is highest.
+void step_stamp(bool unmapping) {
+  u8 direction = unmapping ? 2 : 1;
+  if (state.stamp_direction == direction) return;
+  state.stamp_direction = direction;
   if (state.stamp == 255) {
     state.stamp = 1;
     memset(state.unmap_stamp, 0, sizeof state.unmap_stamp);
@@ -290,14 +311,21 @@ slot_choice take_ready_slot(u32 c) {
     m = head = m->next;
   }
   if (load_returned(m) == full_mask(m->top_index) && m->releasable) m = head = m->next;
+  bool fresh = false;
   if (!has_returned_within_limit(m)) {
     if (m->next != m) m = head = m->next;
     // Slots above active_limit were never activated, so they are all returned: activating further
     // always finds some. (The successor too may have used up its activated slots.)
-    if (!has_returned_within_limit(m)) activate_in_place(m);
+    if (!has_returned_within_limit(m)) {
+      activate_in_place(m);
+      fresh = true;
+    }
   }
   activate_slots(m);
-  if (tracks_bounces(c) && state.bounce_count[c - bounce_first]) state.bounce_count[c - bounce_first]--;
+  // Decay: reusing freed slots is a sign that the class lives on the slabs it has. Opening slots of
+  // a slab that were never used is not; it is how every new slab fills, so counting it would let a
+  // class that maps a fresh slab each round decay as fast as it bounces.
+  if (!fresh && tracks_bounces(c) && state.bounce_count[c - bounce_first]) state.bounce_count[c - bounce_first]--;
   return {m, take_lowest_ready(m)};
 }
 
@@ -314,13 +342,13 @@ slab_descriptor *new_slab(u32 c, usize request) {
   usize slot = class_slot_bytes(c), page = system_page(), usage = state.slots_in_use[c];
   slab_descriptor *g = get_descriptor();
   if (!g) return nullptr;
-  u32 count = initial_slot_count(c, usage, page);
+  bool bouncing = is_bouncing(c);
+  u32 count = initial_slot_count(c, usage, page, bouncing);
   u8 *slab;
   u32 active_limit;
   if (slot * count + slab_header_bytes > page / 2) {
-    bool bouncing = is_bouncing(c);
     account_bounce(c);
-    step_stamp();
+    step_stamp(false);
     if (c % 2 == 0 && c < 32) usage += state.slots_in_use[c + 1];
     slab_plan plan = plan_mapped_slab(c, count, usage, request, page, bouncing);
     slab = map_memory(plan.needed, prot_read_write);
@@ -346,7 +374,9 @@ slab_descriptor *new_slab(u32 c, usize request) {
     }
     slab = place_slot(host.g, host.index, class_slot_bytes(j) - 4, state.map_count);
     header_index_byte(slab) = (u8)((header_index_byte(slab) & 31) | (tail_code_nested << 5));
-    for (u32 i = 0; i <= count; ++i) slab[12 + i * slot] = 0;
+    // Every slot's check byte and the last slot's end byte: offsets 12 + i * slot for i = 0 to count.
+    u8 *last = slab + 12 + count * slot;
+    for (u8 *q = slab + 12; q <= last; q += slot) *q = 0;
     g->map_pages = 0;
     active_limit = count - 1;
   }
@@ -378,8 +408,11 @@ bool should_release_slab(slab_descriptor *g) {
   if (c == direct_map_class) return true;
   if (slab_stride(g) < class_slot_bytes(c)) return true;
   if (g->map_pages == 0) return true;
-  if (!on_list(g) || g->next != g) return true;
-  if (!is_bouncing(c)) return true;
+  if (!on_list(g) || !is_bouncing(c)) return true;
+  // A bouncing class keeps its last releasable slab: a donated slab beside it (one slot, never
+  // released) does not serve the class's next burst.
+  for (slab_descriptor *o = g->next; o != g; o = o->next)
+    if (o->releasable) return true;
   // The last slab of a bouncing class is kept, unless it is small and a larger one comes next.
   u32 slots = (u32)g->top_index + 1;
   return state.slots_in_use[c] >= 9 * slots && slots < 20;
@@ -392,7 +425,7 @@ mapping retire_slab(slab_descriptor *g) {
   mapping m = {};
   if (c < size_class_count) state.slots_in_use[c] -= g->top_index + 1;
   if (g->map_pages) {
-    step_stamp();
+    step_stamp(true);
     if (tracks_bounces(c)) state.unmap_stamp[c - bounce_first] = state.stamp;
     m = {g->slab, (usize)g->map_pages * 4096};
     state.mapped_bytes -= m.length;
@@ -435,12 +468,12 @@ mapping release_slot(slab_descriptor *g, u32 i) {
 
 // ---- Requests -----------------------------------------------------------------------------------
 
-void *allocate_direct(usize n) {
+[[gnu::noinline]] void *allocate_direct(usize n) {
   usize length = align_up(n + 20, 4096);
   u8 *slab = map_memory(length, prot_read_write);
   if (!slab) return nullptr;
   internal_lock_acquire(&allocator_lock);
-  step_stamp();
+  step_stamp(false);
   slab_descriptor *g = get_descriptor();
   if (!g) {
     internal_lock_release(&allocator_lock);
@@ -482,28 +515,15 @@ slot_location locate(void *p) {
   return {g, i, start, start + stride - 4};
 }
 
-}  // namespace
-
-slab_descriptor *lookup_descriptor(void *p) { return lookup_descriptor_checked(p, state.check_value); }
-
-int malloc_interposed = 0;
-int aligned_alloc_interposed = 0;
-
-// A statically linked program that defines malloc has its definition behind the public name.
-bool malloc_is_interposed() { return malloc_interposed || (void *)&::malloc != (void *)&__kest_own_malloc; }
-
-bool aligned_alloc_is_interposed() {
-  return aligned_alloc_interposed || (void *)&::aligned_alloc != (void *)&__kest_own_aligned_alloc;
-}
-
-void *allocate(usize n) {
-  if (n > largest_request) {
-    set_errno(ENOMEM);
-    return nullptr;
+// The part of malloc that finds no ready slot on the class's current slab: the coarse
+// substitution, then allocating a slot (activating returned ones or making a slab). Entered with
+// the lock held; releases it.
+[[gnu::noinline]] void *allocate_slow(u32 c, usize n) {
+  // The first request finds no slab at all, so it comes here: the donated ranges become slabs first.
+  if (donations_deferred) [[unlikely]] {
+    donations_deferred = false;
+    take_pending_donations();
   }
-  if (n > direct_map_threshold) return allocate_direct(n);
-  u32 c = class_for_size(n);
-  internal_lock_acquire(&allocator_lock);
   c = coarse_class(c);
   slab_descriptor *g = state.current_slab[c];
   u32 index;
@@ -523,6 +543,71 @@ void *allocate(usize n) {
   return place_slot(g, index, n, counter);
 }
 
+[[gnu::noinline]] void *allocate_large(usize n) {
+  if (n > largest_request) {
+    set_errno(ENOMEM);
+    return nullptr;
+  }
+  return allocate_direct(n);
+}
+
+}  // namespace
+
+slab_descriptor *lookup_descriptor(void *p) { return lookup_descriptor_checked(p, state.check_value); }
+
+int malloc_interposed = 0;
+int aligned_alloc_interposed = 0;
+
+// A statically linked program that defines malloc has its definition behind the public name.
+bool malloc_is_interposed() { return malloc_interposed || (void *)&::malloc != (void *)&__kest_own_malloc; }
+
+bool aligned_alloc_is_interposed() {
+  return aligned_alloc_interposed || (void *)&::aligned_alloc != (void *)&__kest_own_aligned_alloc;
+}
+
+namespace {
+
+// The common malloc: a class computation, the lock, one bit taken from the head slab's ready
+// slots, and the header written after the lock is released. `locked` is whether the process has
+// more than one thread: the single-threaded form has no call on its way and needs no frame.
+template <bool locked> [[gnu::always_inline]] inline void *allocate_small(usize n) {
+  u32 c = class_for_size(n);
+  if (locked) internal_lock_acquire(&allocator_lock);
+  slab_descriptor *g = state.current_slab[c];
+  u32 ready;
+  if (!g || !(ready = g->ready_mask)) [[unlikely]]
+    return allocate_slow(c, n);
+  u32 index = (u32)__builtin_ctz(ready);
+  g->ready_mask = ready & (ready - 1);
+  u32 counter = state.map_count;
+  if (locked) internal_lock_release(&allocator_lock);
+  return place_slot(g, index, n, counter);
+}
+
+[[gnu::noinline]] void *allocate_small_locked(usize n) { return allocate_small<true>(n); }
+
+}  // namespace
+
+void *allocate(usize n) {
+  if (n > direct_map_threshold) [[unlikely]]
+    return allocate_large(n);
+  // With one thread the lock is never taken (nor held by anyone), so it need not be released.
+  if (__atomic_load_n(&libc_globals.locks_required, __ATOMIC_RELAXED)) return allocate_small_locked(n);
+  return allocate_small<false>(n);
+}
+
+namespace {
+
+// The part of free that changes lists: the first slot of a slab to come back or its last in use.
+[[gnu::noinline]] void release_slow(slab_descriptor *g, u32 i) {
+  internal_lock_acquire(&allocator_lock);
+  mapping m = release_slot(g, i);
+  internal_lock_release(&allocator_lock);
+  unmap_memory(m);  // a raw system call: errno stays as it was
+}
+
+}  // namespace
+
 void release_allocation(void *pointer) {
   if (!pointer) return;
   u8 *p = static_cast<u8 *>(pointer);
@@ -531,9 +616,12 @@ void release_allocation(void *pointer) {
   header_index_byte(p) = freed_index_byte;
   header_unit_offset(p) = 0;
   for (;;) {
-    u32 returned = load_returned(g), ready = __atomic_load_n(&g->ready_mask, __ATOMIC_RELAXED);
+    // Relaxed: the compare-and-swap below checks the value and orders the header writes above.
+    u32 returned = __atomic_load_n(&g->returned_mask, __ATOMIC_RELAXED);
+    u32 ready = __atomic_load_n(&g->ready_mask, __ATOMIC_RELAXED);
     if ((returned | ready) & bit) force_crash();
-    if (!returned || (returned | ready | bit) == all) break;
+    if (!returned || (returned | ready | bit) == all) [[unlikely]]
+      return release_slow(g, i);
     // Neither the first slot of the slab to come back nor the last in use: no lock needed.
     if (__atomic_load_n(&libc_globals.locks_required, __ATOMIC_RELAXED) == 0) {
       g->returned_mask = returned | bit;
@@ -541,10 +629,6 @@ void release_allocation(void *pointer) {
     }
     if (atomic_cas(&g->returned_mask, returned, returned | bit) == returned) return;
   }
-  internal_lock_acquire(&allocator_lock);
-  mapping m = release_slot(g, i);
-  internal_lock_release(&allocator_lock);
-  unmap_memory(m);  // a raw system call: errno stays as it was
 }
 
 void *reallocate(void *pointer, usize n) {
@@ -689,8 +773,17 @@ int allocator_check_lists() {
 void donate_to_allocator(void *start, void *end) {
   if ((uptr)end <= (uptr)start) return;
   memset(start, 0, (usize)((u8 *)end - (u8 *)start));
-  uptr a = align_up((uptr)start, unit_bytes), b = align_down((uptr)end, unit_bytes);
   lock_guard guard(allocator_lock);
+  if (!donations_deferred || pending_donation_count == pending_donation_capacity) take_pending_donations();
+  pending_donations[pending_donation_count++] = {(u8 *)start, (usize)((u8 *)end - (u8 *)start)};
+  if (!donations_deferred) take_pending_donations();
+}
+
+namespace {
+
+// Makes the slabs of one donated range; called with the allocator lock held.
+void make_donated_slabs(uptr start, uptr end) {
+  uptr a = align_up(start, unit_bytes), b = align_down(end, unit_bytes);
   for (int c = (int)size_class_count - 1; c > 0 && a < b; c -= 4) {
     usize bytes = ((usize)size_class_table[c] + 1) * unit_bytes;
     if (b - a < bytes) continue;
@@ -709,6 +802,16 @@ void donate_to_allocator(void *start, void *end) {
     a += bytes;
   }
 }
+
+void take_pending_donations() {
+  for (usize i = 0; i < pending_donation_count; ++i) {
+    mapping r = pending_donations[i];
+    make_donated_slabs((uptr)r.start, (uptr)r.start + r.length);
+  }
+  pending_donation_count = 0;
+}
+
+}  // namespace
 
 void allocator_fork_hook(int phase) {
   if (phase < 0) {

@@ -11,7 +11,11 @@
 // and are compiled for the host tests as well.
 #pragma once
 
+#include "runtime/force_crash.h"
 #include "support/types.h"
+
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
 
 namespace kest {
 
@@ -107,18 +111,105 @@ inline u32 &header_wide_offset(u8 *p) { return *reinterpret_cast<u32 *>(p - 8); 
 inline u32 header_slot_index(u8 *p) { return p[-3] & 31; }
 inline u32 header_tail_code(u8 *p) { return p[-3] >> 5; }
 
-// The validating walk from a pointer to its descriptor. Never returns on failure.
-slab_descriptor *lookup_descriptor_checked(void *p, u64 check_value);
+// The 4 header bytes at p - 4 as one little-endian word: wide flag, index byte, unit offset.
+inline void store_header(u8 *p, u32 index_byte, usize unit_offset) {
+  *reinterpret_cast<u32 *>(p - 4) = index_byte << 8 | (u32)unit_offset << 16;
+}
+
+// The validating walk from a pointer to its descriptor. Never returns on failure. Inline: it is
+// the larger half of every free.
+inline slab_descriptor *lookup_descriptor_checked(void *pointer, u64 check_value) {
+  u8 *p = static_cast<u8 *>(pointer);
+  if ((uptr)p % unit_bytes) force_crash();
+
+  usize offset = header_unit_offset(p);
+  if (header_wide_flag(p)) [[unlikely]] {
+    if (offset != 0) force_crash();
+    offset = header_wide_offset(p);
+    if (offset < 0x10000) force_crash();
+  }
+
+  u8 *base = p - unit_bytes * offset - slab_header_bytes;
+  auto *g = *reinterpret_cast<slab_descriptor **>(base);
+  if (g->slab != base) force_crash();
+
+  u32 index = header_slot_index(p);
+  if (index > g->top_index) force_crash();
+  u32 bit = 1u << index;
+  if ((__atomic_load_n(&g->ready_mask, __ATOMIC_RELAXED) | __atomic_load_n(&g->returned_mask, __ATOMIC_RELAXED)) & bit)
+    force_crash();
+
+  auto *page = reinterpret_cast<const descriptor_page *>((uptr)g & ~(uptr)(descriptor_page_bytes - 1));
+  if (page->check_value != check_value) force_crash();
+
+  if (g->class_index < size_class_count) [[likely]] {
+    usize units = size_class_table[g->class_index];
+    if (offset - units * index >= units) force_crash();  // offset in [units * index, units * (index + 1))
+  } else if (g->class_index != direct_map_class) {
+    force_crash();
+  }
+  if (g->map_pages && offset > g->map_pages * 256 - 1) force_crash();
+  return g;
+}
+
+// Records n as the size of the allocation at p whose slot ends (check byte) at `end`; returns the
+// index byte's tail code. The caller stores it into the header.
+inline u32 record_nominal_tail(u8 *p, u8 *end, usize n) {
+  usize r = (usize)(end - p) - n;
+  if (r) end[-(isize)r] = 0;
+  if (r < tail_code_long) return (u32)r;
+  *reinterpret_cast<u32 *>(end - 4) = (u32)r;
+  end[-5] = 0;
+  return tail_code_long;
+}
 
 // Writes slot `index`'s header for a request of n bytes and returns the pointer to hand out.
-// `counter` seeds the displacement of a slot that was never used.
-u8 *place_slot(slab_descriptor *g, u32 index, usize n, u32 counter);
+// `counter` seeds the displacement of a slot that was never used; `stride` is slab_stride(g).
+inline u8 *place_slot_with_stride(slab_descriptor *g, u32 index, usize n, u32 counter, usize stride) {
+  usize slack = (stride - 4 - n) / unit_bytes;
+  u8 *storage = slab_storage(g);
+  u8 *s = storage + index * stride;
+  u8 *end = s + stride - 4;
+
+  // Each use of a slot starts one unit further in than the last (wrapping within the slack), so a
+  // stale pointer into a reused slot rarely meets a valid header.
+  u32 word = *reinterpret_cast<const u32 *>(s - 4);  // wide flag, index byte, unit offset
+  usize d = (word & 0xFF00) ? (word >> 16) + 1 : counter;
+  d %= 256;
+  if (word & 0xFF) force_crash();
+  if (d > slack) [[unlikely]] {
+    usize m = slack;
+    m |= m >> 1;
+    m |= m >> 2;
+    m |= m >> 4;
+    m &= 0xFF;
+    d &= m;
+    if (d > slack) d -= slack + 1;
+    if (d > slack) force_crash();
+  }
+
+  u8 *p = s;
+  if (d) {
+    store_header(s, slot_start_marker, d);
+    p = s + unit_bytes * d;
+  }
+  u32 tail = record_nominal_tail(p, end, n);
+  store_header(p, index | tail << 5, (usize)(p - storage) / unit_bytes);
+  return p;
+}
+
+inline u8 *place_slot(slab_descriptor *g, u32 index, usize n, u32 counter) {
+  return place_slot_with_stride(g, index, n, counter, slab_stride(g));
+}
 
 // The end of slot `index` (its check byte) and the size bookkeeping in front of it.
 inline u8 *slot_end(const slab_descriptor *g, u32 index) {
   return slab_storage(g) + (index + 1) * slab_stride(g) - 4;
 }
-void record_nominal_size(u8 *p, u8 *end, usize n);
+inline void record_nominal_size(u8 *p, u8 *end, usize n) {
+  u32 tail = record_nominal_tail(p, end, n);
+  header_index_byte(p) = (u8)((header_index_byte(p) & 31) | (tail << 5));
+}
 usize read_nominal_size(u8 *p, u8 *end);
 
 // ---- Slab sizing --------------------------------------------------------------------------------
@@ -134,8 +225,10 @@ struct slab_plan {
   usize needed;   // bytes of its own mapping; 0 when nested in a slot of a larger class
 };
 
-// The slot count from recent usage alone, before the choice of memory.
-u32 initial_slot_count(u32 c, usize usage, usize page);
+// The slot count from recent usage alone, before the choice of memory. A bouncing class (one that
+// keeps mapping a slab again soon after unmapping one) is not reduced for light use: its usage
+// falls to nothing between its bursts.
+u32 initial_slot_count(u32 c, usize usage, usize page, bool bouncing = false);
 
 // The rest of the sizing of a slab that gets a mapping of its own (count * slot + 16 > page / 2):
 // `usage` already includes the odd neighbour of an even class, `request` is the size that asked.
@@ -181,5 +274,7 @@ int allocator_check_lists();
 }  // namespace kest
 
 // The library's own definitions behind the public names, whatever a program supplies.
+#pragma GCC visibility pop
+
 extern "C" void *__kest_own_malloc(__SIZE_TYPE__);
 extern "C" void *__kest_own_aligned_alloc(__SIZE_TYPE__, __SIZE_TYPE__);

@@ -5,6 +5,9 @@
 
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 void *internal_malloc(usize size);
@@ -21,3 +24,5 @@ extern int malloc_interposed;
 extern int aligned_alloc_interposed;
 
 }  // namespace kest
+
+#pragma GCC visibility pop

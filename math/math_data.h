@@ -4,6 +4,9 @@
 
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 struct log_entry {
@@ -61,8 +64,13 @@ namespace kest {
 extern const double lgamma_pm[26];
 }  // namespace kest
 namespace kest {
-extern const double bessel_j0_small[21], bessel_j1_small[21], bessel_y0_small[21], bessel_y1_small[21];
-extern const double bessel_j0_mid[19][22], bessel_j1_mid[19][22], bessel_y0_mid[19][22], bessel_y1_mid[19][22];
-extern const double bessel_y0_zero1[22];
-extern const double bessel_p0_asym[17], bessel_q0_asym[17], bessel_p1_asym[17], bessel_q1_asym[17];
+// Bessel functions (math/bessel_data.cpp, tools/gen-bessel-tables.py): power series forms below
+// 0.75, pieces with the nearest zero factored out up to 32, modulus and phase from 32 on.
+extern const double bessel_j0_small[14], bessel_j1_small[14], bessel_y0_small[15], bessel_y1_small[15];
+extern const double bessel_j0_pieces[37][20], bessel_j1_pieces[37][20], bessel_y0_pieces[37][20],
+    bessel_y1_pieces[37][20];
+extern const double bessel_phase0[23], bessel_phase1[23], bessel_modulus0[8], bessel_modulus1[8];
+extern const double bessel_log_table[65][2];
 }  // namespace kest
+
+#pragma GCC visibility pop

@@ -3,9 +3,14 @@
 
 #include "math/math_internal.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 extern const ld_t sinl_poly[16], cosl_poly[16], atanl_series[26];
 extern const ld_t atanl_table[9][2], atanhl_table[5][2], exp2l_table[64][2], exp2l_poly[16];
 extern const ld_t ld_pio2_hi, ld_pio2_lo, ld_pio4_hi, ld_pio4_lo, ld_pi_hi, ld_pi_lo, ld_ln2_hi, ld_ln2_lo,
     ld_log2_10_hi, ld_log2_10_lo, ld_three_pio4_hi, ld_three_pio4_lo;
 }  // namespace kest
+
+#pragma GCC visibility pop

@@ -4,10 +4,11 @@
 
 #include "locale/locale_object.h"
 #include "support/export.h"
+#include "support/string_pool.h"
 
 namespace {
 
-constexpr const char *messages[] = {
+constexpr const char *message_list[] = {
     "No error",
     "No match",
     "Invalid regexp",
@@ -23,12 +24,14 @@ constexpr const char *messages[] = {
     "Out of memory",
     "Repetition not preceded by valid expression",
 };
+// As text and offsets: no relocations at start.
+constexpr auto messages = kest::make_string_pool<kest::string_pool_bytes(message_list)>(message_list);
 
 }  // namespace
 
 extern "C" KEST_EXPORT size_t regerror(int code, const regex_t *__restrict, char *__restrict buf,
                                        size_t size) {
-  const char *text = code >= 0 && code < int(sizeof messages / sizeof *messages) ? messages[code]
+  const char *text = code >= 0 && code < int(messages.size()) ? messages[code]
                                                                                 : "Unknown error";
   text = kest::translate_current_message(text);
   return size_t(snprintf(buf, size, "%s", text)) + 1;

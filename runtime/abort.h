@@ -2,6 +2,9 @@
 
 #include "runtime/internal_lock.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 // Taken by abort and never released; sigaction on SIGABRT and process creation take it too, so none
@@ -9,3 +12,5 @@ namespace kest {
 extern internal_lock abort_lock;
 
 }  // namespace kest
+
+#pragma GCC visibility pop

@@ -4,6 +4,7 @@
 #include <errno.h>
 #include <pthread.h>
 
+#include "runtime/force_crash.h"
 #include "runtime/thread_descriptor.h"
 #include "support/atomic.h"
 
@@ -21,7 +22,10 @@ constexpr u8 state_disabled = 1;
 
 long act_on_cancellation() {
   thread_descriptor *self = current_thread();
-  if (self->cancel_state == 0 || self->cancel_async) pthread_exit(PTHREAD_CANCELED);
+  if (self->cancel_state == 0 || self->cancel_async) {
+    if (end_cancelled_thread) end_cancelled_thread();
+    force_crash();  // a request without pthread_cancel in the program: no such state exists
+  }
   // Masked: one request is answered with one ECANCELED; from then on the thread behaves as if
   // cancellation were disabled.
   self->cancel_state = state_disabled;

@@ -16,6 +16,11 @@ long cancellable_syscall(long a, long b, long c, long d, long e, long f, long nu
 // returns -ECANCELED.
 long act_on_cancellation();
 
+// pthread_exit(PTHREAD_CANCELED), defined next to pthread_cancel: a request can only come from
+// there, so a statically linked program without it never ends a thread by cancellation and does
+// not carry thread exit along with every cancellation point.
+[[noreturn]] void end_cancelled_thread() __attribute__((weak));
+
 template <typename... A> inline long cancellable(long number, A... args) {
   static_assert(sizeof...(A) <= 6, "at most six system-call arguments");
   long v[6] = {(long)args...};

@@ -5,6 +5,9 @@
 
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 struct timespec;
 
 namespace kest {
@@ -30,3 +33,5 @@ int futex_timed_wait_cancellable(volatile i32 *addr, i32 value, int clock, const
 void futex_wait_once(volatile i32 *addr, i32 value, int private_flag);
 
 }  // namespace kest
+
+#pragma GCC visibility pop

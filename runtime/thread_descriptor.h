@@ -8,6 +8,9 @@
 #include "arch/aarch64/syscall_arch.h"
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 struct __locale_struct;
 
 namespace kest {
@@ -99,3 +102,5 @@ int set_thread_pointer(void *tp);
 int init_main_thread_descriptor(thread_descriptor *td);
 
 }  // namespace kest
+
+#pragma GCC visibility pop

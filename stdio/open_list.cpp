@@ -1,5 +1,6 @@
 // The list of open streams (all but the standard ones), newest first, under one internal lock.
 #include "runtime/internal_lock.h"
+#include "stdio/flush_at_exit.h"
 #include "stdio/stream.h"
 
 namespace kest {
@@ -10,6 +11,11 @@ constinit internal_lock open_list_word = 0;
 namespace {
 
 constinit FILE *open_list_head = nullptr;
+
+// exit flushes the streams through a weak reference; this one makes a static link that has streams
+// carry the flush. Nothing reads it (a shared link drops it with the unused sections).
+using exit_flush_function = void (*)();
+[[gnu::used]] constinit const exit_flush_function flush_at_exit = stdio_exit_flush;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // stdin, stdout and stderr: static records, permanent, never on the open-file list, and needing no
 // lock until a second thread exists.
+#include "stdio/flush_at_exit.h"
 #include "stdio/stream.h"
 #include "support/export.h"
 
@@ -9,6 +10,11 @@ namespace {
 constinit unsigned char stdin_buffer[unget_reserve + default_buffer_size];
 constinit unsigned char stdout_buffer[unget_reserve + default_buffer_size];
 constinit unsigned char stderr_buffer[unget_reserve];
+
+// exit flushes the streams through a weak reference; this one makes a static link that has streams
+// carry the flush. Nothing reads it (a shared link drops it with the unused sections).
+using exit_flush_function = void (*)();
+[[gnu::used]] constinit const exit_flush_function flush_at_exit = stdio_exit_flush;
 
 }  // namespace
 

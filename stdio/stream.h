@@ -12,6 +12,9 @@
 #include "support/atomic.h"
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 struct __locale_struct;
 
 struct __kest_file {
@@ -217,3 +220,5 @@ inline void copy_bytes(void *dst, const void *src, usize n) {
 namespace kest {
 extern FILE stdin_record, stdout_record, stderr_record;
 }  // namespace kest
+
+#pragma GCC visibility pop

@@ -1,10 +1,12 @@
 // The fast path of strstr and memmem for needles of 5 or more bytes.
 //
 // A window can only match where its first byte equals the needle's first byte and its last byte
-// the needle's last byte. Eight windows are tested at once: the word of their first bytes and the
-// word of their last bytes, each XOR-ed with the byte repeated, go through the zero-byte test,
-// and the AND of the two masks marks every window where both match (plus, rarely, a false alarm).
-// Only those windows are compared in full.
+// the needle's last byte. Thirty-two windows are tested at once: the 16-byte vectors of their
+// first bytes and of their last bytes are compared with the two bytes repeated, and the AND of the
+// two comparisons marks every window where both match; the last block ends at the last window.
+// Haystacks of fewer than 32 windows are tested sixteen or eight windows at a time with words:
+// each XOR-ed with the byte repeated goes through the zero-byte test (which can also mark, rarely,
+// a false alarm). Only the marked windows are compared in full.
 //
 // Every read lies inside [h, z), the part of the haystack known to exist. The comparisons are
 // counted: when they cost more than a few times the bytes passed over (a needle and haystack full
@@ -15,6 +17,7 @@
 #pragma once
 
 #include "string/string_core.h"
+#include "string/vector16.h"
 
 namespace kest {
 
@@ -41,14 +44,62 @@ inline bool check_marked(const u8 *p, u64 m, const u8 *n, usize l, usize &work, 
   return false;
 }
 
-__attribute__((noinline)) KEST_PAGE_SAFE(1024) inline filter_result filter_candidates(const u8 *h, const u8 *z,
+// The same for the windows of block p marked in a nibble mask (exact: no false alarms).
+inline bool check_marked_nibbles(const u8 *p, u64 m, const u8 *n, usize l, usize &work, const u8 **found) {
+  m &= 0x8888888888888888;
+  do {
+    const u8 *w = p + first_marked_nibble(m);
+    if (!memcmp(w + 1, n + 1, l - 2)) {
+      *found = w;
+      return true;
+    }
+    work += l;
+    m &= m - 1;
+  } while (m);
+  return false;
+}
+
+__attribute__((noinline)) KEST_PAGE_SAFE(2048) inline filter_result filter_candidates(const u8 *h, const u8 *z,
                                                                                      const u8 *n, usize l) {
   const u64 first = repeat_byte(n[0]), last = repeat_byte(n[l - 1]);
   const u8 *const start = h, *const last_window = z - l;
   usize work = 0;
   const u8 *p = h, *found;
-  // Blocks of sixteen windows whose first and last bytes can be read as words within [h, z). The
-  // scan itself makes no call, so that its constants stay in registers.
+  // Blocks of 32 windows, as two vectors of 16. The comparisons of marked windows call memcmp,
+  // which may change every vector register: the repeated bytes are made again after one, rather
+  // than kept in memory across the calls.
+  if (isize(last_window - p) >= 31) {
+    const u8 *const stop = last_window - 31;
+    v16 vfirst = vector_repeat(n[0]), vlast = vector_repeat(n[l - 1]);
+    do {
+      v16 m0 = vector_and(vector_equal(vector_load(p), vfirst), vector_equal(vector_load(p + l - 1), vlast));
+      v16 m1 = vector_and(vector_equal(vector_load(p + 16), vfirst), vector_equal(vector_load(p + l + 15), vlast));
+      if (vector_any(vector_fold(m0, m1))) {
+        u64 e0 = nibble_mask(m0), e1 = nibble_mask(m1);
+        if (e0 && check_marked_nibbles(p, e0, n, l, work, &found)) return {found, nullptr};
+        if (e1 && check_marked_nibbles(p + 16, e1, n, l, work, &found)) return {found, nullptr};
+        if (work > 2 * usize(p - start) + 256) return {nullptr, p + 32};
+        vfirst = vector_repeat(n[0]);
+        vlast = vector_repeat(n[l - 1]);
+      }
+      p += 32;
+    } while (p <= stop);
+    // Fewer than 32 windows are left: one block ending at the last window, its windows before p
+    // (examined already) masked off.
+    if (p > last_window) return {nullptr, p};
+    const unsigned skip = unsigned(p - stop);  // 1..31
+    v16 m0 = vector_and(vector_equal(vector_load(stop), vfirst), vector_equal(vector_load(stop + l - 1), vlast));
+    v16 m1 = vector_and(vector_equal(vector_load(stop + 16), vfirst), vector_equal(vector_load(stop + l + 15), vlast));
+    u64 e0 = skip >= 16 ? 0 : nibble_mask(m0) & ~((u64(1) << (4 * skip)) - 1);
+    u64 e1 = nibble_mask(m1);
+    if (skip > 16) e1 &= ~((u64(1) << (4 * (skip - 16))) - 1);
+    if (e0 && check_marked_nibbles(stop, e0, n, l, work, &found)) return {found, nullptr};
+    if (e1 && check_marked_nibbles(stop + 16, e1, n, l, work, &found)) return {found, nullptr};
+    return {nullptr, last_window + 1};
+  }
+  // Haystacks of fewer than 32 windows: blocks of sixteen windows whose first and last bytes can
+  // be read as words within [h, z). The scan itself makes no call, so that its constants stay in
+  // registers.
   while (isize(last_window - p) >= 15) {
     u64 m0 = zero_byte_mask(load_word(p) ^ first) & zero_byte_mask(load_word(p + l - 1) ^ last);
     u64 m1 = zero_byte_mask(load_word(p + 8) ^ first) & zero_byte_mask(load_word(p + l + 7) ^ last);

@@ -5,6 +5,7 @@
 // cancellation signal and the cancellable system-call window) builds on them.
 #include <errno.h>
 
+#include "runtime/cancellable_syscall.h"
 #include "support/atomic.h"
 #include "support/export.h"
 #include "thread/thread.h"
@@ -31,7 +32,9 @@ KEST_EXPORT int pthread_setcanceltype(int type, int *old) {
 
 KEST_EXPORT void pthread_testcancel(void) {
   thread_descriptor *self = current_thread();
-  if (atomic_load(&self->cancel_requested) && self->cancel_state == cancel_enabled) pthread_exit(PTHREAD_CANCELED);
+  // A request comes only from pthread_cancel, which defines end_cancelled_thread.
+  if (atomic_load(&self->cancel_requested) && self->cancel_state == cancel_enabled && end_cancelled_thread)
+    end_cancelled_thread();
 }
 
 KEST_EXPORT void _pthread_cleanup_push(struct __kest_cleanup *record, void (*function)(void *), void *argument) {

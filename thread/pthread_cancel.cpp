@@ -59,6 +59,8 @@ void install_cancel_handler() {
 
 }  // namespace
 
+void end_cancelled_thread() { pthread_exit(PTHREAD_CANCELED); }
+
 }  // namespace kest
 
 using namespace kest;

@@ -12,6 +12,9 @@
 #include "support/types.h"
 #include "thread/thread_list.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 // ---- Thread attributes ---------------------------------------------------------------------------
@@ -256,3 +259,5 @@ void synchronous_all_threads_call(void (*func)(void *), void *ctx);
 inline constexpr int clock_realtime = 0, clock_monotonic = 1;
 
 }  // namespace kest
+
+#pragma GCC visibility pop

@@ -5,6 +5,9 @@
 
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 extern volatile i32 thread_list_lock;
@@ -18,3 +21,5 @@ void unlock_thread_list();
 void wait_thread_list_free();
 
 }  // namespace kest
+
+#pragma GCC visibility pop

@@ -7,6 +7,9 @@
 
 #include "support/types.h"
 
+// Declarations of the library's own internal names: referred to directly, not through the GOT.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 // ---- Calendar ------------------------------------------------------------------------------------
@@ -137,3 +140,5 @@ void *vdso_lookup(const char *version, const char *name);
 #endif
 
 }  // namespace kest
+
+#pragma GCC visibility pop

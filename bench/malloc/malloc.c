@@ -169,6 +169,24 @@ static void realloc_growth(void) {
   free(p);
 }
 
+/* One buffer grown to 16 MiB in steps of 4 KiB, its last byte written each time, then freed; four
+ * times over. */
+static void realloc_growth_4k(void) {
+  unsigned long limit = 16ul << 20, steps = 0;
+  unsigned long t0 = bench_now_ns();
+  for (int round = 0; round < 4; round++) {
+    char *p = 0;
+    for (unsigned long n = 4096; n <= limit; n += 4096) {
+      p = realloc(p, n);
+      p[n - 1] = 1;
+      steps++;
+      SAMPLE(steps);
+    }
+    free(p);
+  }
+  bench_report("realloc_growth_4K_steps_16MiB_x4", bench_now_ns() - t0, steps);
+}
+
 /* Blocks of 132 KiB to 1 MiB, eight live at a time, one byte per 4096 written. */
 static void large_blocks(void) {
   enum { live = 8, steps = 6000 };
@@ -199,9 +217,10 @@ int main(int argc, char **argv) {
   else if (streq(w, "pair1024")) pair_loop("pair_1024", 1024);
   else if (streq(w, "random")) random_working_set();
   else if (streq(w, "realloc")) realloc_growth();
+  else if (streq(w, "realloc4k")) realloc_growth_4k();
   else if (streq(w, "large")) large_blocks();
   else {
-    bench_puts("workloads: fixed16 fixed64 fixed256 fixed1024 pair16 pair1024 random realloc large\n");
+    bench_puts("workloads: fixed16 fixed64 fixed256 fixed1024 pair16 pair1024 random realloc realloc4k large\n");
     return 2;
   }
   if (sampling) {

@@ -1,13 +1,13 @@
-/* Four threads handing blocks to each other: every thread allocates a block, writes it, swaps it
- * into a shared exchange and frees the block it got back, which another thread allocated. Needs
- * POSIX threads, so it builds against kest only once the library has them; against the peer it
- * runs now (cc -O2 -pthread). Prints "producer_consumer_4threads<TAB>picoseconds-per-op". */
+/* Threads handing blocks to each other: every thread allocates a block, writes it, swaps it into a
+ * shared exchange and frees the block it got back, which another thread allocated. The first
+ * argument is the number of threads (default 4, at most 16); with 1 the same work runs on one
+ * thread. Prints "producer_consumer_Nthreads<TAB>picoseconds-per-op" (per malloc/free pair). */
 #include <pthread.h>
 #include <stdlib.h>
 
 #include "bench.h"
 
-enum { threads = 4, ops_per_thread = 200000, slots = 1024 };
+enum { max_threads = 16, ops_per_thread = 200000, slots = 1024 };
 
 static void *volatile exchange[slots];
 
@@ -25,12 +25,24 @@ static void *work(void *arg) {
   return 0;
 }
 
-int main(void) {
-  pthread_t t[threads];
+int main(int argc, char **argv) {
+  int threads = 4;
+  if (argc > 1) {
+    threads = 0;
+    for (const char *a = argv[1]; *a >= '0' && *a <= '9'; a++) threads = threads * 10 + (*a - '0');
+    if (threads < 1 || threads > max_threads) return 2;
+  }
+  char name[32] = "producer_consumer_";
+  int k = 18;
+  if (threads >= 10) name[k++] = (char)('0' + threads / 10);
+  name[k++] = (char)('0' + threads % 10);
+  for (const char *s = "threads"; *s; s++) name[k++] = *s;
+  name[k] = 0;
+  pthread_t t[max_threads];
   unsigned long t0 = bench_now_ns();
   for (long i = 0; i < threads; i++) pthread_create(&t[i], 0, work, (void *)i);
   for (int i = 0; i < threads; i++) pthread_join(t[i], 0);
-  bench_report("producer_consumer_4threads", bench_now_ns() - t0, (unsigned long)threads * ops_per_thread);
+  bench_report(name, bench_now_ns() - t0, (unsigned long)threads * ops_per_thread);
   for (int i = 0; i < slots; i++) free(exchange[i]);
   return 0;
 }

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 plugin=$1; shift
 work=${KEST_BENCH_WORK:-$root/build/bench}
 fns=("$@")
-[[ ${#fns[@]} -gt 0 ]] || fns=(memcpy memmove memset memset0 memcmp strcmp strncmp memchr strlen strnlen strchr strrchr strcpy strstr memmem)
+[[ ${#fns[@]} -gt 0 ]] || fns=(memcpy memmove memset memset0 memcmp strcmp strncmp memchr strlen strnlen strchr strrchr strcpy stpcpy strncpy strstr memmem)
 count() {  # count SIDE FN SIZE CALLS
   local prog=$work/strings.$1 out=$work/insns.$$.txt
   if [[ $1 == peer ]]; then

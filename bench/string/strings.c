@@ -149,6 +149,12 @@ int main(int argc, char **argv) {
       MEASURE("strrchr", u, n, BENCH_KEEP(strrchr(a, 'z')));
       a0[0] = 'a';
       MEASURE("strcpy", u, n, BENCH_KEEP(strcpy(b, a)));
+      /* stpcpy as strcpy; strncpy from a string of half the bound, so that one half is copied
+       * and the other filled with zeros. */
+      MEASURE("stpcpy", u, n, BENCH_KEEP(stpcpy(b, a)));
+      a0[n / 2] = 0;
+      MEASURE("strncpy", u, n, BENCH_KEEP(strncpy(b, a, len)));
+      a0[n / 2] = 'a';
 
       /* Pseudo-random letters with a needle at the end; its first letter occurs every 26 bytes
        * on average, so the search itself runs, not just the scan for that letter. */

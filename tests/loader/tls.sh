@@ -30,8 +30,10 @@ check_eq "$("$KEST_RUN" ./big)" "ok" "big TLS"
 if [ "$(uname -m)" != aarch64 ]; then
   printf 'int main(void) { return 0; }\n' > none.c
   kcc none.c -o none
-  base=$(qemu-aarch64 -strace ./none 2>&1 | grep -c ' mmap(')
-  check_eq "$(qemu-aarch64 -strace ./small 2>&1 | grep -c ' mmap(')" "$base" "small TLS: no allocation before main"
-  [ "$(qemu-aarch64 -strace ./big 2>&1 | grep -c ' mmap(')" -gt "$base" ] || fail "big TLS: no allocated area"
+  # (grep -c fails on a count of 0: a program may well make no mapping at all)
+  mappings() { qemu-aarch64 -strace "$1" 2>&1 | grep -c ' mmap(' || true; }
+  base=$(mappings ./none)
+  check_eq "$(mappings ./small)" "$base" "small TLS: no allocation before main"
+  [ "$(mappings ./big)" -gt "$base" ] || fail "big TLS: no allocated area"
 fi
 finish

@@ -475,39 +475,204 @@ TEST(MathAccuracy, tgammaf) {
 }
 
 // ---- Bessel functions ----------------------------------------------------------------------------
-// Measured in ulps of the result; near the zeros of the functions the absolute accuracy of the
-// piecewise polynomials (about 2^-55) becomes a large relative error, so the goals here are loose
-// and the table in tests/math/README.md gives the measured values.
+// j0, j1, y0, y1: at most 1 ulp away from their zeros and 2 ulp next to them; jn, yn at orders 0
+// to 50: at most 4 ulp outside a relative 2^-40 neighbourhood of a zero, and inside it an absolute
+// error of at most one ulp of the function's local maximum. The references come from MPFR at
+// 128 bits (it rounds correctly at any precision, and 128 bits are plenty for a double).
 
 namespace {
-int mpfr_y0w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_y0(r, x, m); }
-int mpfr_y1w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_y1(r, x, m); }
+using mpfr_bessel = int (*)(mpfr_ptr, long, mpfr_srcptr, mpfr_rnd_t);
+int mpfr_jnw(mpfr_ptr r, long n, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_jn(r, n, x, m); }
+int mpfr_ynw(mpfr_ptr r, long n, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_yn(r, n, x, m); }
+
+struct bessel_ref {
+  mpfr_bessel f;
+  long n;
+  mpfr_t x, y;
+  bessel_ref(mpfr_bessel f_, long n_) : f(f_), n(n_) { mpfr_inits2(128, x, y, nullptr); }
+  ~bessel_ref() { mpfr_clears(x, y, nullptr); }
+  mpfr_ptr at(double v) {
+    mpfr_set_d(x, v, MPFR_RNDN);
+    f(y, n, x, MPFR_RNDN);
+    return y;
+  }
+  double value(double v) { return mpfr_get_d(at(v), MPFR_RNDN); }
+  int sign(double v) { return mpfr_sgn(at(v)); }
+};
+
+// The first count positive zeros (as the doubles next to them) from from on: sign changes on a
+// grid of step 1/4 (zeros lie more than 2.7 apart), then Newton steps in MPFR with
+// f_n' = f_(n-1) - n f_n / x (f_0' = -f_1).
+std::vector<double> bessel_zeros(bessel_ref &r, double from, int count) {
+  std::vector<double> z;
+  bessel_ref d(r.f, r.n ? r.n - 1 : 1);
+  mpfr_t t, fx, dx;
+  mpfr_inits2(128, t, fx, dx, nullptr);
+  double a = from;
+  int sa = r.sign(a);
+  while (int(z.size()) < count) {
+    double b = a + 0.25;
+    int sb = r.sign(b);
+    if (sa != sb && sb != 0) {
+      mpfr_set_d(t, (a + b) / 2, MPFR_RNDN);
+      for (int i = 0; i < 7; i++) {
+        r.f(fx, r.n, t, MPFR_RNDN);
+        d.f(dx, d.n, t, MPFR_RNDN);
+        if (r.n) {  // f' = f_(n-1) - n f / x
+          mpfr_t q;
+          mpfr_init2(q, 128);
+          mpfr_mul_si(q, fx, r.n, MPFR_RNDN);
+          mpfr_div(q, q, t, MPFR_RNDN);
+          mpfr_sub(dx, dx, q, MPFR_RNDN);
+          mpfr_clear(q);
+        } else {
+          mpfr_neg(dx, dx, MPFR_RNDN);
+        }
+        mpfr_div(fx, fx, dx, MPFR_RNDN);
+        mpfr_sub(t, t, fx, MPFR_RNDN);
+      }
+      z.push_back(mpfr_get_d(t, MPFR_RNDN));
+    }
+    a = b;
+    sa = sb;
+  }
+  mpfr_clears(t, fx, dx, nullptr);
+  return z;
+}
+
+struct worst_case {
+  double e = 0;
+  std::string where = "-";
+  void add(double err, double x) {
+    if (err > e) {
+      e = err;
+      where = show(x);
+    }
+  }
+};
+
+// j0, j1, y0, y1 around their first 100 zeros: the double next to each zero and its neighbours up
+// to 8 ulps away, and points at relative distances 2^-50 to 2^-1 on both sides.
+void bessel_zero_sweep(const char *name, double (*f)(double), mpfr_bessel ref, long n, double from) {
+  bessel_ref r(ref, n);
+  std::vector<double> zs = bessel_zeros(r, from, 100);
+  worst_case near, beside;
+  for (double z : zs) {
+    double x = z;
+    for (int k = 0; k <= 8; k++, x = std::nextafter(x, 1e300)) near.add(ulp_error<double>(f(x), r.at(x)), x);
+    x = std::nextafter(z, 0);
+    for (int k = 1; k <= 8; k++, x = std::nextafter(x, 0)) near.add(ulp_error<double>(f(x), r.at(x)), x);
+    for (int e = 1; e <= 50; e++)
+      for (int s = -1; s <= 1; s += 2) {
+        double y = z * (1 + s * std::ldexp(1.0, -e));
+        (e <= 20 ? beside : near).add(ulp_error<double>(f(y), r.at(y)), y);
+      }
+  }
+  char label[64];
+  snprintf(label, sizeof label, "%s (next to zeros)", name);
+  report(label, near.e, near.where);
+  snprintf(label, sizeof label, "%s (2^-20 and more from zeros)", name);
+  report(label, beside.e, beside.where);
+  EXPECT_LE(near.e, 2.0) << name << " at " << near.where;
+  EXPECT_LE(beside.e, 1.0) << name << " at " << beside.where;
+}
+
+double j0_of(double x) { return kest_host_j0(x); }
+double j1_of(double x) { return kest_host_j1(x); }
+double y0_of(double x) { return kest_host_y0(x); }
+double y1_of(double x) { return kest_host_y1(x); }
 int mpfr_j0w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_j0(r, x, m); }
 int mpfr_j1w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_j1(r, x, m); }
-int mpfr_j5(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_jn(r, 5, x, m); }
-int mpfr_y5(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_yn(r, 5, x, m); }
-double j5(double x) { return kest_host_jn(5, x); }
-double y5(double x) { return kest_host_yn(5, x); }
+int mpfr_y0w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_y0(r, x, m); }
+int mpfr_y1w(mpfr_ptr r, mpfr_srcptr x, mpfr_rnd_t m) { return mpfr_y1(r, x, m); }
+
+// jn or yn for n = 0 ... 50: random arguments below, around and above the order, and points at
+// relative distances 2^-50 to 2^-2 from the first five zeros. Reports the worst error in ulps
+// outside the 2^-40 neighbourhoods and, inside them, in ulps of the local maximum.
+void bessel_order_sweep(bool second_kind, int lo_order, int hi_order, const char *band) {
+  worst_case rel, absol;
+  rng g;
+  for (int n = lo_order; n <= hi_order; n++) {
+    bessel_ref r(second_kind ? mpfr_ynw : mpfr_jnw, n);
+    auto f = [&](double x) { return second_kind ? kest_host_yn(n, x) : kest_host_jn(n, x); };
+    std::vector<range> ranges = {{0x1p-3, n + 1.0}, {double(n), n + 60.0}, {0x1p-3, 1e4, true}};
+    for (auto &rg : ranges)
+      for (int i = 0; i < 30; i++) {
+        double x = pick(g, rg);
+        rel.add(ulp_error<double>(f(x), r.at(x)), x);
+      }
+    std::vector<double> zs = bessel_zeros(r, n == 0 ? 0.5 : n, 6);
+    for (int k = 0; k < 5; k++) {
+      double z = zs[k];
+      // the local maximum: the largest |f| on the half waves beside the zero
+      double left = k ? zs[k - 1] : z, right = zs[k + 1], fmax = 0;
+      for (int i = 1; i < 16; i++) fmax = std::max(fmax, std::fabs(r.value(left + (right - left) * i / 16)));
+      double ulp_max = std::ldexp(1.0, std::ilogb(fmax) - 52);
+      for (int e = 2; e <= 52; e += 2)
+        for (int s = -1; s <= 1; s += 2) {
+          double x = e == 52 ? z : z * (1 + s * std::ldexp(1.0, -e));
+          double y = f(x);
+          if (e <= 40) {
+            rel.add(ulp_error<double>(y, r.at(x)), x);
+          } else {
+            mpfr_t d;
+            mpfr_init2(d, 128);
+            mpfr_sub_d(d, r.at(x), y, MPFR_RNDN);
+            absol.add(std::fabs(mpfr_get_d(d, MPFR_RNDN)) / ulp_max, x);
+            mpfr_clear(d);
+          }
+        }
+    }
+  }
+  char label[80];
+  snprintf(label, sizeof label, "%s (orders %s)", second_kind ? "yn" : "jn", band);
+  report(label, rel.e, rel.where);
+  snprintf(label, sizeof label, "%s (orders %s, within 2^-40 of zeros, ulps of the maximum)", second_kind ? "yn" : "jn",
+           band);
+  report(label, absol.e, absol.where);
+  EXPECT_LE(rel.e, 4.0) << band << " at " << rel.where;
+  EXPECT_LE(absol.e, 1.0) << band << " at " << absol.where;
+}
 }  // namespace
 
 TEST(MathAccuracy, bessel_j0) {
-  check1<double>("j0 (|x| < 20)", kest_host_j0, mpfr_j0w, {{-2, 2}, {-8, 8}, {-20, 20}}, {2, 2.404825557695773, 5.520078110286311}, 8);
-  check1<double>("j0 (x >= 20)", kest_host_j0, mpfr_j0w, {{20, 1e6, true}}, {20, 1e300}, 1e4);
+  check1<double>("j0 (|x| < 32)", kest_host_j0, mpfr_j0w, {{-2, 2}, {-8, 8}, {-32, 32}}, {2, 0.75, 1, 4, 31.9}, 1.0);
+  check1<double>("j0 (x >= 32)", kest_host_j0, mpfr_j0w, {{32, 1e6, true}, {32, 0x1p1023, true}}, {32, 1e300, 0x1p28}, 1.0);
 }
 TEST(MathAccuracy, bessel_j1) {
-  check1<double>("j1 (|x| < 20)", kest_host_j1, mpfr_j1w, {{-2, 2}, {-8, 8}, {-20, 20}}, {2, 3.831705970207512}, 8);
-  check1<double>("j1 (x >= 20)", kest_host_j1, mpfr_j1w, {{20, 1e6, true}}, {20}, 1e4);
+  check1<double>("j1 (|x| < 32)", kest_host_j1, mpfr_j1w, {{-2, 2}, {-8, 8}, {-32, 32}, {-0x1p-1070, 1, true}}, {2, 0.75}, 1.0);
+  check1<double>("j1 (x >= 32)", kest_host_j1, mpfr_j1w, {{32, 1e6, true}, {32, 0x1p1023, true}}, {32, 0x1p28}, 1.0);
 }
 TEST(MathAccuracy, bessel_y0) {
-  check1<double>("y0 (x < 20)", kest_host_y0, mpfr_y0w, {{0, 2}, {0, 8}, {0, 20}, {0x1p-1000, 1, true}}, {2, 0.8935769662791675}, 8);
-  check1<double>("y0 (x >= 20)", kest_host_y0, mpfr_y0w, {{20, 1e6, true}}, {20}, 1e4);
+  check1<double>("y0 (x < 32)", kest_host_y0, mpfr_y0w, {{0, 2}, {0, 8}, {0, 32}, {0x1p-1074, 1, true}}, {2, 0.75, 0x1p-1074}, 1.0);
+  check1<double>("y0 (x >= 32)", kest_host_y0, mpfr_y0w, {{32, 1e6, true}, {32, 0x1p1023, true}}, {32, 0x1p28}, 1.0);
 }
 TEST(MathAccuracy, bessel_y1) {
-  check1<double>("y1 (x < 20)", kest_host_y1, mpfr_y1w, {{0, 2}, {0, 8}, {0, 20}, {0x1p-1000, 1, true}}, {2, 2.197141326031017}, 8);
-  check1<double>("y1 (x >= 20)", kest_host_y1, mpfr_y1w, {{20, 1e6, true}}, {20}, 1e4);
+  check1<double>("y1 (x < 32)", kest_host_y1, mpfr_y1w, {{0, 2}, {0, 8}, {0, 32}, {0x1p-1000, 1, true}}, {2, 0.75, 0x1p-1023}, 1.0);
+  check1<double>("y1 (x >= 32)", kest_host_y1, mpfr_y1w, {{32, 1e6, true}, {32, 0x1p1023, true}}, {32, 0x1p28}, 1.0);
 }
-TEST(MathAccuracy, bessel_jn5) { check1<double>("jn(5, x)", j5, mpfr_j5, {{0, 5}, {5, 50}, {0x1p-10, 1e3, true}}, {1, 5}, 1e8); }
-TEST(MathAccuracy, bessel_yn5) { check1<double>("yn(5, x)", y5, mpfr_y5, {{0.1, 5}, {5, 50}, {0x1p-10, 1e3, true}}, {1, 5}, 1e8); }
+TEST(MathAccuracy, bessel_j0_j1_zeros) {
+  bessel_zero_sweep("j0", j0_of, mpfr_jnw, 0, 1);
+  bessel_zero_sweep("j1", j1_of, mpfr_jnw, 1, 1);
+}
+TEST(MathAccuracy, bessel_y0_y1_zeros) {
+  bessel_zero_sweep("y0", y0_of, mpfr_ynw, 0, 0.5);
+  bessel_zero_sweep("y1", y1_of, mpfr_ynw, 1, 1);
+}
+TEST(MathAccuracy, bessel_jn_orders) {
+  bessel_order_sweep(false, 0, 10, "0-10");
+  bessel_order_sweep(false, 11, 30, "11-30");
+  bessel_order_sweep(false, 31, 50, "31-50");
+}
+TEST(MathAccuracy, bessel_yn_orders_0_to_20) {
+  bessel_order_sweep(true, 0, 10, "0-10");
+  bessel_order_sweep(true, 11, 20, "11-20");
+}
+TEST(MathAccuracy, bessel_yn_orders_21_to_38) {
+  bessel_order_sweep(true, 21, 30, "21-30");
+  bessel_order_sweep(true, 31, 38, "31-38");
+}
+TEST(MathAccuracy, bessel_yn_orders_39_to_50) { bessel_order_sweep(true, 39, 50, "39-50"); }
 
 // ---- binary128 --------------------------------------------------------------------------------------
 
