@@ -36,8 +36,13 @@ inline void sink_write(format_sink *s, const char *bytes, usize n) {
   if (!s->overflow(s, bytes, n)) s->failed = true;
 }
 
+// Writes `n` (nonzero) copies of one byte.
+void sink_fill_run(format_sink *s, char c, usize n);
+
 // Writes `n` copies of one byte.
-void sink_fill(format_sink *s, char c, usize n);
+inline void sink_fill(format_sink *s, char c, usize n) {
+  if (n) sink_fill_run(s, c, n);
+}
 
 // Flag bits of one conversion.
 enum : u32 {

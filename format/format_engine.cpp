@@ -40,8 +40,8 @@ usize bounded_length(const char *s, usize limit) {
 
 }  // namespace
 
-void sink_fill(format_sink *s, char c, usize n) {
-  if (s->failed || !n) return;
+void sink_fill_run(format_sink *s, char c, usize n) {
+  if (s->failed) return;
   if ((usize)(s->end - s->pos) >= n) {
     __builtin_memset(s->pos, c, n);
     s->pos += n;
@@ -279,13 +279,50 @@ overflow:
   return -1;
 }
 
+namespace {
+
+// The typing pass of the common formats without running the whole engine: when the first
+// conversion is sequential and takes an argument (or there is none), the typing pass would parse
+// it and return 0 there, and so does this. Returns 0 or -1 as the typing pass would, or 2 when the
+// whole typing pass must run (a positional or argument-less first conversion, or literal text long
+// enough to overflow the count).
+int quick_typing_pass(const char *format, va_list *ap, u8 *classes, format_context &ctx) {
+  const char *s = format;
+  for (;;) {
+    while (*s && *s != '%') ++s;
+    if (s[0] == '%' && s[1] == '%') {
+      s += 2;
+      continue;
+    }
+    break;
+  }
+  if ((usize)(s - format) > (usize)int_max) return 2;
+  if (!*s) return 0;
+  // A bare conversion character that takes an argument: nothing to parse.
+  unsigned c = (unsigned)(s[1] - 'A');
+  if (c < (unsigned)state_table_columns && conversion_state_table.cell[state_bare][c] > class_no_argument) return 0;
+  if ((unsigned)(s[1] - '0') < 10 && s[2] == '$') return 2;
+  conversion_spec cs;
+  bool positional = false;
+  // The typing pass reads no slots.
+  if (int e = parse_conversion(s, cs, false, positional, ap, nullptr, classes)) {
+    ctx.error_number = e;
+    return -1;
+  }
+  if (positional || cs.arg_class == class_no_argument) return 2;
+  return 0;
+}
+
+}  // namespace
+
 int format_to_sink(format_sink *sink, const char *format, va_list ap, format_context &ctx) {
   argument_slot slots[positional_limit + 1];
   u8 classes[positional_limit + 1] = {};
   va_list ap2;
   va_copy(ap2, ap);
   ctx.error_number = 0;
-  int r = format_engine(nullptr, format, &ap2, slots, classes, ctx);
+  int r = quick_typing_pass(format, &ap2, classes, ctx);
+  if (r == 2) r = format_engine(nullptr, format, &ap2, slots, classes, ctx);
   if (r >= 0) r = format_engine(sink, format, &ap2, slots, classes, ctx);
   va_end(ap2);
   if (r >= 0 && sink->failed) r = -1;

@@ -70,6 +70,23 @@ template <class C>
 inline int parse_conversion(const C *&s, conversion_spec &cs, bool output, bool &positional, va_list *ap,
                             const argument_slot *slots, u8 *classes) {
   using namespace parse_detail;
+  // The common case first: the conversion character right after the '%' (no position, flags,
+  // width, precision or length modifier), which is what the full parse below yields for it.
+  if ((unsigned)(s[1] - 'A') < (unsigned)state_table_columns) {
+    unsigned cell = conversion_state_table.cell[state_bare][s[1] - 'A'];
+    if (cell >= state_count) {
+      cs.argpos = -1;
+      cs.flags = 0;
+      cs.width = 0;
+      cs.precision = -1;
+      cs.explicit_precision = false;
+      cs.arg_class = cell;
+      cs.length_state = state_bare;
+      cs.conversion = (int)s[1];
+      s += 2;
+      return 0;
+    }
+  }
   cs.argpos = -1;
   if (is_digit(s[1]) && s[2] == '$') {
     cs.argpos = (int)(s[1] - '0');

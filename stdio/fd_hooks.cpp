@@ -9,6 +9,7 @@
 #include <sys/uio.h>
 
 #include "runtime/cancellable_syscall.h"
+#include "stdio/fd_read.h"
 #include "stdio/stream.h"
 
 namespace kest {
@@ -25,26 +26,21 @@ void release_lock_on_cancel(void *stream) {
 
 }  // namespace
 
-usize fd_read_hook(FILE *f, unsigned char *dst, usize length) {
-  // One byte less than asked goes to the destination, so that a buffered stream always gets at
-  // least one byte into its buffer: a one-byte request becomes a plain read of a whole buffer.
-  struct iovec iov[2] = {{dst, length - (f->buffer_size != 0)}, {f->buffer, f->buffer_size}};
+long fd_call_holding_lock(FILE *f, long number, long a, long b, long c) {
   struct __kest_cleanup record;
   _pthread_cleanup_push(&record, release_lock_on_cancel, f);
-  long r = iov[0].iov_len ? cancellable(SYS_readv, f->descriptor, iov, 2)
-                          : cancellable(SYS_read, f->descriptor, f->buffer, f->buffer_size);
+  long r = cancellable(number, a, b, c);
   _pthread_cleanup_pop(&record, 0);
-  if (r <= 0) {
-    f->stream_flags |= r == 0 ? stream_eof : stream_error;
-    if (r < 0) finish_syscall(r);
-    return 0;
-  }
-  if ((usize)r <= iov[0].iov_len) return (usize)r;
-  f->read_pos = f->buffer;
-  f->read_end = f->buffer + ((usize)r - iov[0].iov_len);
-  if (f->buffer_size) dst[length - 1] = *f->read_pos++;
-  return length;
+  return r;
 }
+
+usize fd_read_failed(FILE *f, long r) {
+  f->stream_flags |= r == 0 ? stream_eof : stream_error;
+  if (r < 0) finish_syscall(r);
+  return 0;
+}
+
+usize fd_read_hook(FILE *f, unsigned char *dst, usize length) { return fd_read(f, dst, length); }
 
 usize fd_write_hook(FILE *f, const unsigned char *src, usize length) {
   struct iovec iov[2] = {{f->write_base, (usize)(f->write_pos - f->write_base)}, {const_cast<unsigned char *>(src), length}};
@@ -52,10 +48,7 @@ usize fd_write_hook(FILE *f, const unsigned char *src, usize length) {
   int count = 2;
   usize remaining = iov[0].iov_len + length;
   for (;;) {
-    struct __kest_cleanup record;
-    _pthread_cleanup_push(&record, release_lock_on_cancel, f);
-    long r = cancellable(SYS_writev, f->descriptor, v, count);
-    _pthread_cleanup_pop(&record, 0);
+    long r = fd_call_on_stream(f, SYS_writev, f->descriptor, (long)v, count);
     if (r >= 0 && (usize)r == remaining) {
       f->write_end = f->buffer + f->buffer_size;
       f->write_pos = f->write_base = f->buffer;

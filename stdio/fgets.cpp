@@ -23,7 +23,7 @@ KEST_EXPORT char *fgets(char *__restrict s, int n, FILE *__restrict f) {
       usize k = nl ? (usize)(nl - f->read_pos) + 1 : avail;
       bool ends_line = nl != nullptr;
       if (k > room) k = room, ends_line = false;
-      copy_bytes(p, f->read_pos, k);
+      __builtin_memcpy(p, f->read_pos, k);  // a line: mostly short
       f->read_pos += k;
       p += k;
       room -= k;

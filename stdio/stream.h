@@ -69,6 +69,22 @@ inline constexpr i32 byte_op_owner = 0x3fffffff;
 
 int stream_to_read(FILE *f);
 int stream_to_write(FILE *f);
+
+inline void set_byte_orientation(FILE *f) { f->orientation |= f->orientation - 1; }
+
+// stream_to_read for a stream already byte-oriented (or wide), with its common case inline:
+// nothing pending to write, readable, not at end of file. The same effect as stream_to_read.
+inline int stream_to_read_oriented(FILE *f) {
+  if (f->write_pos != f->write_base) return stream_to_read(f);
+  u32 flags = f->stream_flags;
+  if (flags & stream_no_read) [[unlikely]]
+    return stream_to_read(f);
+  if (flags & stream_eof) [[unlikely]]
+    return stream_to_read(f);
+  f->write_pos = f->write_base = f->write_end = nullptr;
+  f->read_pos = f->read_end = f->buffer + f->buffer_size;
+  return 0;
+}
 // The buffered write under fwrite, fputs, puts and the printf engine; returns the bytes accepted.
 usize stream_write_bytes(const unsigned char *bytes, usize length, FILE *f);
 
@@ -171,8 +187,6 @@ inline int putc_fast(int c, FILE *f) {
   return __overflow(f, b);
 }
 
-inline void set_byte_orientation(FILE *f) { f->orientation |= f->orientation - 1; }
-
 void stream_unlock_after_byte_op(FILE *f);
 void stream_lock_for_byte_op(FILE *f);
 
@@ -192,7 +206,14 @@ template <typename Op> inline int with_byte_lock(FILE *f, Op op) {
 const unsigned char *find_byte(const unsigned char *p, int c, usize n);
 // Position of the last byte equal to c, or null.
 const unsigned char *find_last_byte(const unsigned char *p, int c, usize n);
-void copy_bytes(void *dst, const void *src, usize n);
+// Copies of 128 bytes and more (up to a whole buffer, in fread).
+void copy_large(void *dst, const void *src, usize n);
+inline void copy_bytes(void *dst, const void *src, usize n) {
+  if (n < 128)
+    __builtin_memcpy(dst, src, n);
+  else
+    copy_large(dst, src, n);
+}
 
 }  // namespace kest
 

@@ -42,7 +42,7 @@ usize stream_write_bytes(const unsigned char *bytes, usize length, FILE *f) {
       if (written < head) return written;
     }
   }
-  copy_bytes(f->write_pos, bytes + head, length - head);
+  __builtin_memcpy(f->write_pos, bytes + head, length - head);
   f->write_pos += length - head;
   return length;
 }
@@ -74,7 +74,47 @@ const unsigned char *find_last_byte(const unsigned char *p, int c, usize n) {
   return nullptr;
 }
 
-void copy_bytes(void *dst, const void *src, usize n) { __builtin_memcpy(dst, src, n); }
+// From 128 bytes on (a block read through the buffer copies up to a whole buffer; shorter copies
+// are memcpy's): 256 bytes per iteration in four-register loads and stores, then at most one more
+// 128-byte step, and the last 128 bytes (loaded before the loop) stored last, overlapping what was
+// already stored.
+void copy_large(void *dst, const void *src, usize n) {
+  auto *d = static_cast<unsigned char *>(dst);
+  auto *s = static_cast<const unsigned char *>(src);
+  unsigned char *d_last = d + n - 128;
+  const unsigned char *s_last = s + n - 128;
+  __asm__ volatile(
+      "ld1 {v24.16b-v27.16b}, [%[sl]], #64\n\t"
+      "ld1 {v28.16b-v31.16b}, [%[sl]]\n\t"
+      "subs %[n], %[n], #256\n\t"
+      "b.ls 2f\n"
+      "1:\n\t"
+      "ld1 {v0.16b-v3.16b}, [%[s]], #64\n\t"
+      "ld1 {v4.16b-v7.16b}, [%[s]], #64\n\t"
+      "ld1 {v16.16b-v19.16b}, [%[s]], #64\n\t"
+      "ld1 {v20.16b-v23.16b}, [%[s]], #64\n\t"
+      "subs %[n], %[n], #256\n\t"
+      "st1 {v0.16b-v3.16b}, [%[d]], #64\n\t"
+      "st1 {v4.16b-v7.16b}, [%[d]], #64\n\t"
+      "st1 {v16.16b-v19.16b}, [%[d]], #64\n\t"
+      "st1 {v20.16b-v23.16b}, [%[d]], #64\n\t"
+      "b.hi 1b\n"
+      "2:\n\t"
+      // n + 256 bytes are left, at most 256; the last 128 are covered by the final stores.
+      "cmn %[n], #128\n\t"
+      "b.le 3f\n\t"
+      "ld1 {v0.16b-v3.16b}, [%[s]], #64\n\t"
+      "ld1 {v4.16b-v7.16b}, [%[s]]\n\t"
+      "st1 {v0.16b-v3.16b}, [%[d]], #64\n\t"
+      "st1 {v4.16b-v7.16b}, [%[d]]\n"
+      "3:\n\t"
+      "st1 {v24.16b-v27.16b}, [%[dl]], #64\n\t"
+      "st1 {v28.16b-v31.16b}, [%[dl]]"
+      : [d] "+r"(d), [s] "+r"(s), [n] "+r"(n), [sl] "+r"(s_last), [dl] "+r"(d_last)
+      :
+      : "v0", "v1", "v2", "v3", "v4", "v5", "v6", "v7", "v16", "v17", "v18", "v19", "v20", "v21", "v22", "v23",
+        "v24", "v25", "v26", "v27", "v28", "v29", "v30", "v31", "cc", "memory");
+}
 
 }  // namespace kest
 

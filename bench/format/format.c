@@ -1,5 +1,7 @@
 /* Formatted output and number scanning: snprintf of integers, strings and typical doubles,
- * strtod of short and 17-digit decimals, strtol. */
+ * strtod of short and 17-digit decimals, strtol. With an argument of letters only the benchmarks
+ * with those letters run (a = the first, b = the second, ...; "-" runs none), for instruction
+ * counts of single benchmarks (a run with one letter minus the run with "-"). */
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -19,9 +21,20 @@ static const char *const integer_texts[8] = {"0", "42", "-17", "123456789", "214
                                              "-9223372036854775808", "0x7fff", "  99999"};
 
 static char buf[128];
+static const char *selection;
+static int bench_index;
+
+static int selected(void) {
+  int letter = 'a' + bench_index++;
+  if (!selection) return 1;
+  for (const char *s = selection; *s; s++)
+    if (*s == letter) return 1;
+  return 0;
+}
 
 #define BENCH(name, expr)                                        \
   do {                                                           \
+    if (!selected()) break;                                      \
     unsigned long t0 = bench_now_ns();                           \
     for (int i = 0; i < N; i++) {                                \
       BENCH_KEEP(expr);                                          \
@@ -30,7 +43,8 @@ static char buf[128];
     bench_report(name, bench_now_ns() - t0, N);                  \
   } while (0)
 
-int main(void) {
+int main(int argc, char **argv) {
+  if (argc > 1) selection = argv[1];
   volatile int vi = 123456789;
   volatile long double ld = 3.14159265358979323846L;
   BENCH("snprintf %d", snprintf(buf, sizeof buf, "%d", vi + i));

@@ -3,13 +3,15 @@
  * against the peer from this one source.
  *   stdio_io            every benchmark, timed
  *   stdio_io JOB        one job only, untimed (for counting its system calls): putc getc fgets
- *                       fwrite4k fread4k fwrite1m fread1m */
+ *                       fwrite4k fread4k fwrite1m fread1m fwrite16 fputs
+ * fwrite16 writes 16-byte records and fputs 16-byte lines, 1 Mi of each (16 MiB). */
 #include <stdio.h>
 
 #include "bench.h"
 
 #define BYTES (64UL << 20)
 #define LINE_BYTES (100UL << 20)
+#define RECORDS (1UL << 20)
 
 static char path[64], lines_path[64];
 static char block[1 << 20];
@@ -92,6 +94,23 @@ static unsigned long job_fread(unsigned long size) {
   return n;
 }
 
+static unsigned long job_fwrite16(void) {
+  FILE *f = fopen(path, "w");
+  static const char record[16] = "record 0123456\n";
+  unsigned long i;
+  for (i = 0; i < RECORDS; i++) fwrite(record, 1, 16, f);
+  fclose(f);
+  return RECORDS;
+}
+
+static unsigned long job_fputs(void) {
+  FILE *f = fopen(path, "w");
+  unsigned long i;
+  for (i = 0; i < RECORDS; i++) fputs("line 0123456789\n", f);
+  fclose(f);
+  return RECORDS;
+}
+
 static unsigned long run(const char *job) {
   if (eq(job, "putc")) return job_putc();
   if (eq(job, "getc")) return job_getc();
@@ -100,6 +119,8 @@ static unsigned long run(const char *job) {
   if (eq(job, "fread4k")) return job_fread(4096);
   if (eq(job, "fwrite1m")) return job_fwrite(1 << 20);
   if (eq(job, "fread1m")) return job_fread(1 << 20);
+  if (eq(job, "fwrite16")) return job_fwrite16();
+  if (eq(job, "fputs")) return job_fputs();
   return 0;
 }
 
@@ -126,6 +147,8 @@ int main(int argc, char **argv) {
   timed("fread 4 KiB block", "fread4k");
   timed("fwrite 1 MiB block", "fwrite1m");
   timed("fread 1 MiB block", "fread1m");
+  timed("fwrite 16-byte record", "fwrite16");
+  timed("fputs 16-byte line", "fputs");
   make_lines();
   timed("fgets per line (100 MiB, short lines)", "fgets");
   syscall(SYS_unlinkat, -100, path, 0);
