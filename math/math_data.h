@@ -4,6 +4,9 @@
 
 #include "support/types.h"
 
+// The tables are internal to the library: reached directly, not through the global offset table.
+#pragma GCC visibility push(hidden)
+
 namespace kest {
 
 struct log_entry {
@@ -66,3 +69,5 @@ extern const double bessel_j0_mid[19][22], bessel_j1_mid[19][22], bessel_y0_mid[
 extern const double bessel_y0_zero1[22];
 extern const double bessel_p0_asym[17], bessel_q0_asym[17], bessel_p1_asym[17], bessel_q1_asym[17];
 }  // namespace kest
+
+#pragma GCC visibility pop
