@@ -126,6 +126,21 @@ template <> inline void force_eval<ld_t>(ld_t x) {
 #endif
 }
 
+// Two adjacent doubles (a table entry) as one paired load, where the compiler would otherwise
+// split them.
+struct double_pair {
+  double a, b;
+};
+inline double_pair load_pair(const void *p) {
+  double_pair v;
+#if defined(__aarch64__)
+  __asm__("ldp %d0, %d1, [%2]" : "=w"(v.a), "=w"(v.b) : "r"(p), "m"(*static_cast<const double(*)[2]>(p)));
+#else
+  __builtin_memcpy(&v, p, sizeof v);
+#endif
+  return v;
+}
+
 // ---- the control and status registers -------------------------------------------------------
 
 #if defined(__aarch64__)
