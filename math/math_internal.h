@@ -131,12 +131,15 @@ template <> inline void force_eval<ld_t>(ld_t x) {
 struct double_pair {
   double a, b;
 };
-inline double_pair load_pair(const void *p) {
+template <int offset = 0> inline double_pair load_pair(const void *p) {
   double_pair v;
+  const char *q = static_cast<const char *>(p) + offset;
 #if defined(__aarch64__)
-  __asm__("ldp %d0, %d1, [%2]" : "=w"(v.a), "=w"(v.b) : "r"(p), "m"(*static_cast<const double(*)[2]>(p)));
+  __asm__("ldp %d0, %d1, [%2, %3]"
+          : "=w"(v.a), "=w"(v.b)
+          : "r"(p), "i"(offset), "m"(*reinterpret_cast<const double(*)[2]>(q)));
 #else
-  __builtin_memcpy(&v, p, sizeof v);
+  __builtin_memcpy(&v, q, sizeof v);
 #endif
   return v;
 }
