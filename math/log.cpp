@@ -42,7 +42,8 @@ using namespace kest;
 
 extern "C" {
 
-KEST_MATH_EXPORT double KEST_MATH(log)(double x) noexcept {
+// Near 1 (the polynomial without table), zero, negative, subnormal, infinite or NaN.
+__attribute__((noinline)) static double log_rare(double x) {
   u64 ix = asuint64(x);
   double lo;
   if (ix - 0x3fee000000000000 < 0x3090000000000) {
@@ -54,6 +55,15 @@ KEST_MATH_EXPORT double KEST_MATH(log)(double x) noexcept {
   if (log_special(x, ix, &res)) return res;
   double hi = log_table_path(ix, lo);
   return lo + hi;
+}
+
+KEST_MATH_EXPORT double KEST_MATH(log)(double x) noexcept {
+  u64 ix = asuint64(x);
+  u32 top = top16(x);
+  // The top 16 bits select the common case: positive, normal, finite and outside [0.9375, 1.0664)
+  // (which holds the near-1 interval [1 - 2^-4, 1 + 0x1.09p-4)).
+  if (__builtin_expect(top - 0x3fee < 4 || top - 0x0010 >= 0x7ff0 - 0x0010, 0)) return log_rare(x);
+  return log_table_fast(ix);
 }
 
 KEST_MATH_EXPORT double KEST_MATH(log10)(double x) noexcept {
