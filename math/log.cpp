@@ -134,10 +134,18 @@ KEST_MATH_EXPORT double KEST_MATH(log2)(double x) noexcept {
                    q6 = -0x1.71547652b82fep-3, q7 = 0x1.484b13d7c02a9p-3, q8 = -0x1.2776c50ef9bfep-3,
                    q9 = 0x1.0c9a84994022dp-3;
   double r2 = rh * rh;
-  double q = q0 + rh * q1 + r2 * (q2 + rh * q3) +
-             r2 * r2 * (q4 + rh * q5 + r2 * (q6 + rh * q7) + r2 * r2 * (q8 + rh * q9));
+  // Horner form with fused multiply-adds: one instruction per coefficient.
+  double q = __builtin_fma(rh, q9, q8);
+  q = __builtin_fma(rh, q, q7);
+  q = __builtin_fma(rh, q, q6);
+  q = __builtin_fma(rh, q, q5);
+  q = __builtin_fma(rh, q, q4);
+  q = __builtin_fma(rh, q, q3);
+  q = __builtin_fma(rh, q, q2);
+  q = __builtin_fma(rh, q, q1);
+  q = __builtin_fma(rh, q, q0);
   // r^2 = rh^2 + 2 rh rl: rl is small against 1, not against r, so the cross term counts.
-  double lo = e1 + e2 + e.log2c_lo + t2 + (r2 * q + rh * rl * (2 * q0));
+  double lo = e1 + e2 + e.log2c_lo + t2 + __builtin_fma(r2, q, rh * rl * (2 * q0));
   return hi + lo;
 }
 }
