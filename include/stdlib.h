@@ -171,6 +171,27 @@ char *secure_getenv(const char *) __KEST_NOEXCEPT;
 
 void qsort(void *, size_t, size_t, int (*)(const void *, const void *));
 void *bsearch(const void *, const void *, size_t, size_t, int (*)(const void *, const void *));
+#if defined(__GNUC__) && defined(__OPTIMIZE__) && !defined(__KEST_NO_INLINE_BSEARCH)
+/* The same search, visible to the compiler so that a comparison function of the caller's can be
+   inlined into it; a call that is not inlined goes to the library's definition. */
+extern __inline__ __attribute__((__gnu_inline__)) void *bsearch(const void *__key, const void *__base, size_t __nel,
+                                                                 size_t __width,
+                                                                 int (*__cmp)(const void *, const void *)) {
+  const char *__lo = (const char *)__base;
+  while (__nel) {
+    const char *__probe = __lo + __nel / 2 * __width;
+    int __sign = __cmp(__key, __probe);
+    if (__sign == 0) return (void *)(__UINTPTR_TYPE__)__probe;
+    if (__sign < 0) {
+      __nel /= 2;
+    } else {
+      __lo = __probe + __width;
+      __nel -= __nel / 2 + 1;
+    }
+  }
+  return 0;
+}
+#endif
 #if __KEST_GNU
 void qsort_r(void *, size_t, size_t, int (*)(const void *, const void *, void *), void *);
 #endif

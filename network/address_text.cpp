@@ -26,7 +26,8 @@ const char *scan_base0(const char *p, u64 *value) {
   for (;; ++p) {
     int d = hex_value(*p);
     if (d < 0 || unsigned(d) >= base) break;
-    v = v > (~u64(0) - unsigned(d)) / base ? ~u64(0) : v * base + unsigned(d);
+    // Saturates at the largest value, which every caller rejects.
+    if (__builtin_mul_overflow(v, base, &v) || __builtin_add_overflow(v, unsigned(d), &v)) v = ~u64(0);
   }
   *value = v;
   return p;

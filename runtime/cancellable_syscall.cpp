@@ -7,8 +7,8 @@
 #include "runtime/thread_descriptor.h"
 #include "support/atomic.h"
 
-extern "C" long kest_cancel_stub(volatile kest::i32 *requested, long number, long a, long b, long c, long d, long e,
-                                 long f);
+extern "C" long kest_cancel_stub(long a, long b, long c, long d, long e, long f, volatile kest::i32 *requested,
+                                 long number);
 
 namespace kest {
 
@@ -28,16 +28,36 @@ long act_on_cancellation() {
   return -ECANCELED;
 }
 
-long cancellable_syscall(long number, long a, long b, long c, long d, long e, long f) {
-  thread_descriptor *self = current_thread();
-  u8 state = self->cancel_state;
+namespace {
+
+// Cancellation disabled or masked.
+[[gnu::noinline]] long cancellable_syscall_not_enabled(long a, long b, long c, long d, long e, long f, long number,
+                                                       thread_descriptor *self) {
   // close never reports a cancellation while masked: the descriptor would be gone either way.
-  if (state && (state == state_disabled || number == SYS_close)) return arch::syscall6(number, a, b, c, d, e, f);
-  long r = kest_cancel_stub(&self->cancel_requested, number, a, b, c, d, e, f);
-  // Interrupted without a restart: the window was left already, so the request is acted on here.
+  if (self->cancel_state == state_disabled || number == SYS_close) return arch::syscall6(number, a, b, c, d, e, f);
+  long r = kest_cancel_stub(a, b, c, d, e, f, &self->cancel_requested, number);
   if (r == -EINTR && number != SYS_close && atomic_load(&self->cancel_requested) &&
       self->cancel_state != state_disabled)
     r = act_on_cancellation();
+  return r;
+}
+
+// Interrupted without a restart: the window was left already, so a request is acted on here.
+[[gnu::noinline]] long cancellable_syscall_interrupted(long number, thread_descriptor *self) {
+  if (number != SYS_close && atomic_load(&self->cancel_requested) && self->cancel_state != state_disabled)
+    return act_on_cancellation();
+  return -EINTR;
+}
+
+}  // namespace
+
+long cancellable_syscall(long a, long b, long c, long d, long e, long f, long number) {
+  thread_descriptor *self = current_thread();
+  if (self->cancel_state) [[unlikely]]
+    return cancellable_syscall_not_enabled(a, b, c, d, e, f, number, self);
+  long r = kest_cancel_stub(a, b, c, d, e, f, &self->cancel_requested, number);
+  if (r == -EINTR) [[unlikely]]
+    return cancellable_syscall_interrupted(number, self);
   return r;
 }
 

@@ -8,7 +8,9 @@
 
 namespace kest {
 
-long cancellable_syscall(long number, long a, long b, long c, long d, long e, long f);
+// The arguments come first and the number last, so that they reach the kernel in the registers they
+// arrive in.
+long cancellable_syscall(long a, long b, long c, long d, long e, long f, long number);
 
 // Ends the thread with PTHREAD_CANCELED, or, in the masked state, disables cancellation and
 // returns -ECANCELED.
@@ -17,7 +19,7 @@ long act_on_cancellation();
 template <typename... A> inline long cancellable(long number, A... args) {
   static_assert(sizeof...(A) <= 6, "at most six system-call arguments");
   long v[6] = {(long)args...};
-  return cancellable_syscall(number, v[0], v[1], v[2], v[3], v[4], v[5]);
+  return cancellable_syscall(v[0], v[1], v[2], v[3], v[4], v[5], number);
 }
 
 }  // namespace kest

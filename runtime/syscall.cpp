@@ -1,4 +1,4 @@
-// finish_syscall, syscall and __errno_location.
+// syscall_failed, syscall and __errno_location.
 #include "runtime/syscall.h"
 
 #include <stdarg.h>
@@ -8,12 +8,9 @@
 
 namespace kest {
 
-long finish_syscall(long raw) {
-  if (is_error_result(raw)) {
-    current_thread()->errno_value = (int)-raw;
-    return -1;
-  }
-  return raw;
+long syscall_failed(long raw) {
+  current_thread()->errno_value = (int)-raw;
+  return -1;
 }
 
 }  // namespace kest

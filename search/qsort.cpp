@@ -18,10 +18,22 @@ constexpr int max_orders = 96;
 // Elements are moved in pieces of this many bytes, so any width needs only this much stack.
 constexpr usize move_buffer_size = 256;
 
-struct sort_context {
-  usize width;
+// The comparison as qsort_r and as qsort call it: the sort is built for each, so that qsort's
+// comparison is called directly rather than through an adapter.
+struct with_argument {
   sort_compare cmp;
   void *arg;
+  int operator()(const void *a, const void *b) const { return cmp(a, b, arg); }
+};
+
+struct without_argument {
+  int (*cmp)(const void *, const void *);
+  int operator()(const void *a, const void *b) const { return cmp(a, b); }
+};
+
+template <typename Compare> struct sort_context {
+  usize width;
+  Compare cmp;
   const usize *lp;  // size in bytes of a heap of each order
 };
 
@@ -83,22 +95,20 @@ void rotate(usize width, byte **ar, int n) {
 }
 
 // Restores the heap property of the heap of order pshift whose root is at head, its two
-// sub-heaps being heaps already. The root's path down is collected and rotated once.
-void sift(const sort_context &c, byte *head, int pshift) {
+// sub-heaps being heaps already: the root goes down towards the larger child while that child is
+// larger than it (two comparisons a level). The path is collected and rotated once.
+template <typename Compare> void sift(const sort_context<Compare> &c, byte *head, int pshift) {
   byte *ar[max_orders + 1];
   int n = 1;
   ar[0] = head;
   while (pshift > 1) {
     byte *right = head - c.width;
     byte *left = right - c.lp[pshift - 2];
-    if (c.cmp(ar[0], left, c.arg) >= 0 && c.cmp(ar[0], right, c.arg) >= 0) break;
-    if (c.cmp(left, right, c.arg) >= 0) {
-      ar[n++] = head = left;
-      pshift -= 1;
-    } else {
-      ar[n++] = head = right;
-      pshift -= 2;
-    }
+    bool left_larger = c.cmp(left, right) >= 0;
+    byte *child = left_larger ? left : right;
+    if (c.cmp(ar[0], child) >= 0) break;
+    ar[n++] = head = child;
+    pshift -= left_larger ? 1 : 2;
   }
   rotate(c.width, ar, n);
 }
@@ -106,18 +116,19 @@ void sift(const sort_context &c, byte *head, int pshift) {
 // Moves the root at head leftwards across the roots of the preceding heaps until the roots
 // ascend again, then sifts it into the heap where it stops. A trusty root is known to be no
 // smaller than its own children; an untrusted one also stops where a child is the larger.
-void trinkle(const sort_context &c, byte *head, const usize bits[2], int pshift, bool trusty) {
+template <typename Compare>
+void trinkle(const sort_context<Compare> &c, byte *head, const usize bits[2], int pshift, bool trusty) {
   byte *ar[max_orders + 1];
   usize p[2] = {bits[0], bits[1]};
   int n = 1;
   ar[0] = head;
   while (p[0] != 1 || p[1] != 0) {
     byte *stepson = head - c.lp[pshift];
-    if (c.cmp(stepson, ar[0], c.arg) <= 0) break;
+    if (c.cmp(stepson, ar[0]) <= 0) break;
     if (!trusty && pshift > 1) {
       byte *right = head - c.width;
       byte *left = right - c.lp[pshift - 2];
-      if (c.cmp(right, stepson, c.arg) >= 0 || c.cmp(left, stepson, c.arg) >= 0) break;
+      if (c.cmp(right, stepson) >= 0 || c.cmp(left, stepson) >= 0) break;
     }
     ar[n++] = head = stepson;
     int distance = next_heap_distance(p);
@@ -131,16 +142,14 @@ void trinkle(const sort_context &c, byte *head, const usize bits[2], int pshift,
   }
 }
 
-}  // namespace
-
-void smoothsort(void *base, usize nel, usize width, sort_compare cmp, void *arg) {
+template <typename Compare> void sort_heaps(void *base, usize nel, usize width, Compare cmp) {
   usize size = nel * width;
   if (!size) return;
   usize lp[max_orders];
   lp[0] = lp[1] = width;
   for (int i = 2; (lp[i] = lp[i - 2] + lp[i - 1] + width) < size; ++i) {
   }
-  const sort_context c{width, cmp, arg, lp};
+  const sort_context<Compare> c{width, cmp, lp};
 
   byte *head = static_cast<byte *>(base);
   byte *high = head + size - width;
@@ -196,17 +205,19 @@ void smoothsort(void *base, usize nel, usize width, sort_compare cmp, void *arg)
   }
 }
 
+}  // namespace
+
+void smoothsort(void *base, usize nel, usize width, sort_compare cmp, void *arg) {
+  sort_heaps(base, nel, width, with_argument{cmp, arg});
+}
+
+void smoothsort(void *base, usize nel, usize width, int (*cmp)(const void *, const void *)) {
+  sort_heaps(base, nel, width, without_argument{cmp});
+}
+
 }  // namespace kest
 
 #ifndef KEST_HOST_TEST
-namespace {
-
-int compare_without_argument(const void *a, const void *b, void *cmp) {
-  return reinterpret_cast<int (*)(const void *, const void *)>(cmp)(a, b);
-}
-
-}  // namespace
-
 extern "C" {
 
 KEST_EXPORT void qsort_r(void *base, size_t nel, size_t width, int (*cmp)(const void *, const void *, void *),
@@ -215,7 +226,7 @@ KEST_EXPORT void qsort_r(void *base, size_t nel, size_t width, int (*cmp)(const 
 }
 
 KEST_EXPORT void qsort(void *base, size_t nel, size_t width, int (*cmp)(const void *, const void *)) {
-  qsort_r(base, nel, width, compare_without_argument, reinterpret_cast<void *>(cmp));
+  kest::smoothsort(base, nel, width, cmp);
 }
 
 }

@@ -31,6 +31,8 @@ using sort_compare = int (*)(const void *, const void *, void *);
 // sorted input, without allocating. Only ever passes pointers into the array to cmp, and touches
 // no byte outside it whatever cmp answers.
 void smoothsort(void *base, usize nel, usize width, sort_compare cmp, void *arg);
+// The same for a comparison without the extra argument (qsort).
+void smoothsort(void *base, usize nel, usize width, int (*cmp)(const void *, const void *));
 
 // ---- Binary search trees ---------------------------------------------------------------------
 

@@ -37,6 +37,7 @@ constexpr int invalid_char = 0xFFFD;
 // is one byte worth U+FFFD.
 decoded_char decode_option_char(const char *text) {
   const u8 *s = reinterpret_cast<const u8 *>(text);
+  if (s[0] && s[0] < 0x80) return {s[0], 1};  // one character in every supported encoding
   usize n = 1;
   while (n < 4 && s[n - 1] && s[n]) ++n;
   u32 state = 0, wc = 0;

@@ -22,14 +22,15 @@ struct ancestor {
   const ancestor *parent;
 };
 
-// path holds PATH_MAX + 1 bytes; path[0..length) names the object.
-int walk(char *path, size_t length, walk_fn fn, int fd_limit, int flags, const ancestor *parent) {
+// path holds PATH_MAX + 1 bytes; path[0..length) names the object, whose last component starts
+// at path[base].
+int walk(char *path, size_t length, size_t base, walk_fn fn, int fd_limit, int flags, const ancestor *parent) {
   struct stat st;
   int type;
-  memset(&st, 0, sizeof st);
   if (flags & FTW_PHYS) {
     if (lstat(path, &st) < 0) {
       if (errno != EACCES) return -1;
+      memset(&st, 0, sizeof st);
       type = FTW_NS;
     } else if (S_ISDIR(st.st_mode)) {
       type = (flags & FTW_DEPTH) ? FTW_DP : FTW_D;
@@ -40,6 +41,7 @@ int walk(char *path, size_t length, walk_fn fn, int fd_limit, int flags, const a
     }
   } else if (stat(path, &st) < 0) {
     if (errno == EACCES) {
+      memset(&st, 0, sizeof st);
       type = FTW_NS;
     } else if (errno == ENOENT && lstat(path, &st) == 0) {
       type = FTW_SLN;
@@ -54,9 +56,6 @@ int walk(char *path, size_t length, walk_fn fn, int fd_limit, int flags, const a
 
   struct FTW position;
   position.level = parent ? parent->level + 1 : 0;
-  size_t base = length;
-  while (base > 1 && path[base - 1] == '/') --base;
-  while (base > 0 && path[base - 1] != '/') --base;
   position.base = (int)base;
 
   ancestor self = {st.st_dev, st.st_ino, position.level, parent};
@@ -82,8 +81,9 @@ int walk(char *path, size_t length, walk_fn fn, int fd_limit, int flags, const a
   }
 
   bool cycle = false;
-  for (const ancestor *a = parent; a; a = a->parent)
-    if (a->dev == st.st_dev && a->ino == st.st_ino) cycle = true;
+  if (type == FTW_D || type == FTW_DP)
+    for (const ancestor *a = parent; a; a = a->parent)
+      if (a->dev == st.st_dev && a->ino == st.st_ino) cycle = true;
 
   if ((type == FTW_D || type == FTW_DP) && !cycle && fd_limit > 0) {
     if (open_error) {
@@ -110,7 +110,7 @@ int walk(char *path, size_t length, walk_fn fn, int fd_limit, int flags, const a
       }
       path[at - 1] = '/';
       memcpy(path + at, name, n + 1);
-      r = walk(path, at + n, fn, fd_limit - 1, flags, &self);
+      r = walk(path, at + n, at, fn, fd_limit - 1, flags, &self);
       path[length] = 0;
       if (r) break;
     }
@@ -139,7 +139,11 @@ KEST_EXPORT int nftw(const char *path, walk_fn fn, int fd_limit, int flags) {
   memcpy(buffer, path, length + 1);
   int cancel_state;
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &cancel_state);
-  int r = walk(buffer, length, fn, fd_limit, flags, nullptr);
+  // The last component of the starting path begins after its last '/' that is not a trailing one.
+  size_t base = length;
+  while (base > 1 && buffer[base - 1] == '/') --base;
+  while (base > 0 && buffer[base - 1] != '/') --base;
+  int r = walk(buffer, length, base, fn, fd_limit, flags, nullptr);
   pthread_setcancelstate(cancel_state, nullptr);
   return r;
 }

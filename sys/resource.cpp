@@ -34,7 +34,9 @@ KEST_EXPORT int prlimit(pid_t pid, int resource, const struct rlimit *new_limit,
 }
 
 // prlimit on the whole process changes the limit of every thread at once.
-KEST_EXPORT int getrlimit(int resource, struct rlimit *limit) { return prlimit(0, resource, nullptr, limit); }
+KEST_EXPORT int getrlimit(int resource, struct rlimit *limit) {
+  return (int)finish_syscall(raw_syscall(SYS_prlimit64, 0, resource, nullptr, limit));
+}
 
 // Without prlimit the kernel's setrlimit changes one thread, so it runs in every thread.
 KEST_EXPORT int setrlimit(int resource, const struct rlimit *limit) {

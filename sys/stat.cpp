@@ -1,7 +1,7 @@
-// fstatat, fstat, stat, lstat and the obsolete __xstat names, with struct stat filled field by
-// field from the kernel's record.
+// fstatat, fstat, stat, lstat and the obsolete __xstat names.
 #include <errno.h>
 #include <fcntl.h>
+#include <stddef.h>
 #include <sys/stat.h>
 
 #include "runtime/syscall.h"
@@ -34,39 +34,49 @@ struct kernel_stat {
   unsigned int unused[2];
 };
 
-long kernel_fstatat(int fd, const char *path, struct stat *st, int flags) {
-  kernel_stat k;
-  long r = raw_syscall(SYS_newfstatat, fd, path, &k, flags);
-  if (r < 0) return r;
-  *st = {};
-  st->st_dev = k.dev;
-  st->st_ino = k.ino;
-  st->st_mode = k.mode;
-  st->st_nlink = k.nlink;
-  st->st_uid = k.uid;
-  st->st_gid = k.gid;
-  st->st_rdev = k.rdev;
-  st->st_size = k.size;
-  st->st_blksize = k.blksize;
-  st->st_blocks = k.blocks;
-  st->st_atim.tv_sec = k.atime_sec;
-  st->st_atim.tv_nsec = (long)k.atime_nsec;
-  st->st_mtim.tv_sec = k.mtime_sec;
-  st->st_mtim.tv_nsec = (long)k.mtime_nsec;
-  st->st_ctim.tv_sec = k.ctime_sec;
-  st->st_ctim.tv_nsec = (long)k.ctime_nsec;
-  return 0;
+// On AArch64 the kernel's record and struct stat have one layout, checked here field by field, so
+// the kernel fills the caller's record directly (it writes nothing when the call fails, and zeroes
+// what it does not fill).
+#define KEST_SAME_FIELD(k, u) \
+  static_assert(offsetof(kernel_stat, k) == offsetof(struct stat, u) && sizeof(kernel_stat::k) == sizeof(stat::u))
+KEST_SAME_FIELD(dev, st_dev);
+KEST_SAME_FIELD(ino, st_ino);
+KEST_SAME_FIELD(mode, st_mode);
+KEST_SAME_FIELD(nlink, st_nlink);
+KEST_SAME_FIELD(uid, st_uid);
+KEST_SAME_FIELD(gid, st_gid);
+KEST_SAME_FIELD(rdev, st_rdev);
+KEST_SAME_FIELD(size, st_size);
+KEST_SAME_FIELD(blksize, st_blksize);
+KEST_SAME_FIELD(blocks, st_blocks);
+KEST_SAME_FIELD(atime_sec, st_atim.tv_sec);
+KEST_SAME_FIELD(atime_nsec, st_atim.tv_nsec);
+KEST_SAME_FIELD(mtime_sec, st_mtim.tv_sec);
+KEST_SAME_FIELD(mtime_nsec, st_mtim.tv_nsec);
+KEST_SAME_FIELD(ctime_sec, st_ctim.tv_sec);
+KEST_SAME_FIELD(ctime_nsec, st_ctim.tv_nsec);
+#undef KEST_SAME_FIELD
+static_assert(sizeof(kernel_stat) == sizeof(struct stat));
+
+inline long kernel_fstatat(int fd, const char *path, struct stat *st, int flags) {
+  return raw_syscall(SYS_newfstatat, fd, path, st, flags);
 }
 
 // fstat of a descriptor. An O_PATH descriptor may be refused with EBADF although it is valid:
 // then the empty-path form, and failing that the descriptor's /proc path, answer.
-long stat_descriptor(int fd, struct stat *st) {
+[[gnu::noinline, gnu::cold]] long stat_refused_descriptor(int fd, struct stat *st) {
+  if (raw_syscall(SYS_fcntl, fd, F_GETFD) < 0) return -EBADF;
   long r = kernel_fstatat(fd, "", st, AT_EMPTY_PATH);
-  if (r != -EBADF || raw_syscall(SYS_fcntl, fd, F_GETFD) < 0) return r;
-  r = kernel_fstatat(fd, "", st, AT_EMPTY_PATH);
   if (r != -EINVAL) return r;
   char path[descriptor_path_size];
   return kernel_fstatat(AT_FDCWD, descriptor_path(path, fd), st, 0);
+}
+
+inline long stat_descriptor(int fd, struct stat *st) {
+  long r = kernel_fstatat(fd, "", st, AT_EMPTY_PATH);
+  if (r == -EBADF) [[unlikely]]
+    return stat_refused_descriptor(fd, st);
+  return r;
 }
 
 }  // namespace

@@ -106,19 +106,38 @@ void *vdso_lookup(const char *version, const char *name) {
 
 using namespace kest;
 
+namespace kest {
+namespace {
+
+// Without a vDSO (some emulators): the system call, and gettimeofday for CLOCK_REALTIME on a
+// kernel that has neither.
+[[gnu::noinline, gnu::cold]] int clock_by_gettimeofday(clockid_t clock, struct timespec *ts) {
+  if (clock != CLOCK_REALTIME) return (int)finish_syscall(-EINVAL);
+  raw_syscall(SYS_gettimeofday, ts, 0);
+  ts->tv_nsec *= 1000;
+  return 0;
+}
+
+inline int clock_by_syscall(clockid_t clock, struct timespec *ts) {
+  long r = raw_syscall(SYS_clock_gettime, clock, ts);
+  if (r == -ENOSYS) [[unlikely]]
+    return clock_by_gettimeofday(clock, ts);
+  return (int)finish_syscall(r);
+}
+
+// Kept out of clock_gettime so that the system-call path needs no frame.
+[[gnu::noinline]] int clock_by_vdso(clock_function f, clockid_t clock, struct timespec *ts) {
+  int r = f(clock, ts);
+  if (r == 0) return 0;
+  if (r == -EINVAL) return (int)finish_syscall(-EINVAL);
+  return clock_by_syscall(clock, ts);
+}
+
+}  // namespace
+}  // namespace kest
+
 extern "C" KEST_EXPORT int clock_gettime(clockid_t clock, struct timespec *ts) {
   clock_function f = __atomic_load_n(&clock_gettime_entry, __ATOMIC_ACQUIRE);
-  if (f) {
-    int r = f(clock, ts);
-    if (r == 0) return 0;
-    if (r == -EINVAL) return (int)finish_syscall(-EINVAL);
-  }
-  long r = raw_syscall(SYS_clock_gettime, clock, ts);
-  if (r == -ENOSYS) {
-    if (clock != CLOCK_REALTIME) return (int)finish_syscall(-EINVAL);
-    raw_syscall(SYS_gettimeofday, ts, 0);
-    ts->tv_nsec *= 1000;
-    return 0;
-  }
-  return (int)finish_syscall(r);
+  if (f) return clock_by_vdso(f, clock, ts);
+  return clock_by_syscall(clock, ts);
 }

@@ -19,6 +19,12 @@ constexpr int max_format_depth = 4;
 
 // "%0*lld" (pad '0'), "%*lld" (pad ' ') or "%lld" (pad 0) of v into out; returns the length.
 usize put_number(char *out, long long v, int width, char pad) {
+  // Most fields are two zero-padded digits.
+  if (width == 2 && pad == '0' && (unsigned long long)v < 100) {
+    out[0] = (char)('0' + v / 10);
+    out[1] = (char)('0' + v % 10);
+    return 2;
+  }
   char tmp[24];
   int n = 0;
   unsigned long long u = v < 0 ? -(unsigned long long)v : (unsigned long long)v;

@@ -30,6 +30,36 @@ inline long syscall3(long n, long a, long b, long c) {
   return x0;
 }
 
+// The call with exactly N arguments: registers beyond the N-th are left as they are.
+template <unsigned N> inline long syscall_n(long n, long a, long b, long c, long d, long e, long f) {
+  static_assert(N <= 6);
+  register long x8 __asm__("x8") = n;
+  register long x0 __asm__("x0") = a;
+  register long x1 __asm__("x1") = b;
+  register long x2 __asm__("x2") = c;
+  register long x3 __asm__("x3") = d;
+  register long x4 __asm__("x4") = e;
+  register long x5 __asm__("x5") = f;
+  if constexpr (N == 0)
+    __asm__ __volatile__("svc #0" : "=r"(x0) : "r"(x8) : "memory", "cc");
+  else if constexpr (N == 1)
+    __asm__ __volatile__("svc #0" : "+r"(x0) : "r"(x8) : "memory", "cc");
+  else if constexpr (N == 2)
+    __asm__ __volatile__("svc #0" : "+r"(x0) : "r"(x8), "r"(x1) : "memory", "cc");
+  else if constexpr (N == 3)
+    __asm__ __volatile__("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2) : "memory", "cc");
+  else if constexpr (N == 4)
+    __asm__ __volatile__("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3) : "memory", "cc");
+  else if constexpr (N == 5)
+    __asm__ __volatile__("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4) : "memory", "cc");
+  else
+    __asm__ __volatile__("svc #0"
+                         : "+r"(x0)
+                         : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4), "r"(x5)
+                         : "memory", "cc");
+  return x0;
+}
+
 inline void *thread_pointer() {
   void *tp;
   __asm__("mrs %0, tpidr_el0" : "=r"(tp));
@@ -67,6 +97,7 @@ inline void spin_pause() { __asm__ __volatile__("yield" ::: "memory"); }
 inline void *host_thread_pointer;
 inline long syscall6(long, long, long, long, long, long, long) { __builtin_trap(); }
 inline long syscall3(long, long, long, long) { __builtin_trap(); }
+template <unsigned N> inline long syscall_n(long, long, long, long, long, long, long) { __builtin_trap(); }
 inline void *thread_pointer() { return host_thread_pointer; }
 inline void set_thread_pointer(void *tp) { host_thread_pointer = tp; }
 [[noreturn]] inline void crash_now() { __builtin_trap(); }

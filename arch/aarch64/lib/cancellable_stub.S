@@ -1,5 +1,5 @@
-// long kest_cancel_stub(volatile int *requested, long number, long a, long b, long c, long d,
-//                       long e, long f)
+// long kest_cancel_stub(long a, long b, long c, long d, long e, long f, volatile int *requested,
+//                       long number)
 //
 // The system-call stub of every cancellation point. From the load of the thread's cancellation
 // flag (kest_cancel_stub_start) up to and including the svc instruction, nothing of the call has
@@ -19,16 +19,10 @@
 	.type kest_cancel_stub, %function
 	.p2align 4
 kest_cancel_stub:
-	mov	x8, x1
+	mov	x8, x7
 kest_cancel_stub_start:
-	ldr	w9, [x0]
+	ldr	w9, [x6]
 	cbnz	w9, kest_cancel_stub_exit
-	mov	x0, x2
-	mov	x1, x3
-	mov	x2, x4
-	mov	x3, x5
-	mov	x4, x6
-	mov	x5, x7
 	svc	#0
 kest_cancel_stub_end:
 	ret

@@ -18,7 +18,7 @@ vfork:
 	cmn	x0, #4095
 	b.hs	1f
 	ret
-1:	b	_ZN4kest14finish_syscallEl	// -1 with errno
+1:	b	_ZN4kest14syscall_failedEl	// -1 with errno
 	.size vfork, . - vfork
 
 	.section .note.GNU-stack, "", %progbits
