@@ -73,9 +73,9 @@ inline double exp_add_index_bits(double t, double kd) {
 #endif
 }
 
-// The ordinary case of exp(x + xtail), |x| < 512: steps 2-5 with fused multiply-adds (each
-// product is added without a separate rounding), 2^(k/128) taken from the table with one paired
-// load and e^r - 1 evaluated in Horner form.
+// The ordinary case of exp(x + xtail), |x| < 512: the reduction and polynomial of exp_tail with
+// fused multiply-adds (each product is added without a separate rounding), 2^(k/128) taken from
+// the table with one paired load and e^r - 1 evaluated in Horner form.
 inline double exp_fast(double x, double xtail, const exp_coeffs *k) {
   double kd = __builtin_fma(x, k->invln2n, k->shift);
   u64 ki = asuint64(kd);

@@ -36,9 +36,9 @@ inline double log_core(double x, const logf_entry *table, double kscale, double 
   return double(k) * kscale + table[i].logc + (r + log1p_tail(r)) * rscale;
 }
 
-// logf and log2f: the reduction of log_core on the float's bits (a subnormal is first scaled by
-// 2^23 in float, exactly), the reduced argument with one rounding, and the polynomial in Horner
-// form with fused multiply-adds (one instruction per coefficient).
+// logf and log2f of a positive normal finite x: the reduction of log_core on the float's own bits,
+// the reduced argument with one rounding, and the polynomial in Horner form with fused
+// multiply-adds (one instruction per coefficient).
 struct logf_parts {
   double kd, logc, r, minus_one;  // -1 kept in its register for 1 + r P as r P - (-1)
 };
