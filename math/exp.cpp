@@ -22,38 +22,39 @@ using namespace kest;
 
 extern "C" {
 
-KEST_MATH_EXPORT double KEST_MATH(exp)(double x) noexcept {
+// |x| < 2^-54, |x| >= 512, infinite or NaN.
+__attribute__((noinline)) static double exp_rare(double x) {
   u32 abstop = top12(x) & 0x7ff;
-  bool special = false;
-  if (abstop - 969 >= 63) {
-    if (abstop < 969) return 1.0 + x;  // |x| < 2^-54: 1 + x rounds as exp(x) does
-    if (abstop >= 1033) {              // |x| >= 1024
-      if (asuint64(x) == 0xfff0000000000000) return 0.0;
-      if (abstop >= 0x7ff) return 1.0 + x;
-      return x < 0 ? math_uflow(0) : math_oflow(0);
-    }
-    special = true;  // 512 <= |x| < 1024: the result may overflow or be subnormal
+  if (abstop < 969) return 1.0 + x;  // |x| < 2^-54: 1 + x rounds as exp(x) does
+  if (abstop >= 1033) {              // |x| >= 1024
+    if (asuint64(x) == 0xfff0000000000000) return 0.0;
+    if (abstop >= 0x7ff) return 1.0 + x;
+    return x < 0 ? math_uflow(0) : math_oflow(0);
   }
+  // 512 <= |x| < 1024: the result may overflow or be subnormal.
   const exp_coeffs *k = exp_coeffs_base();
   double kd = k->invln2n * x + k->shift;
   u64 ki = asuint64(kd);
   kd -= k->shift;
   double r = x + kd * k->negln2hin + kd * k->negln2lon;
-  return exp_tail(r, ki, -0.0, special, 0, k);  // adding -0.0 folds away
+  return exp_tail(r, ki, -0.0, true, 0, k);  // adding -0.0 folds away
 }
 
-KEST_MATH_EXPORT double KEST_MATH(exp2)(double x) noexcept {
+KEST_MATH_EXPORT double KEST_MATH(exp)(double x) noexcept {
+  // One unsigned compare of the exponent field selects the common range 2^-54 <= |x| < 512.
+  if (__builtin_expect((top12(x) & 0x7ff) - 969 >= 63, 0)) return exp_rare(x);
+  return exp_fast(x, -0.0, exp_coeffs_base());  // adding -0.0 folds away
+}
+
+// exp2 outside 2^-54 <= |x| < 512.
+__attribute__((noinline)) static double exp2_rare(double x) {
   u32 abstop = top12(x) & 0x7ff;
-  bool special = false;
-  if (abstop - 969 >= 63) {
-    if (abstop < 969) return 1.0 + x;
-    if (abstop >= top12(1024.0)) {
-      if (asuint64(x) == 0xfff0000000000000) return 0.0;
-      if (abstop >= 0x7ff) return 1.0 + x;
-      if (!(asuint64(x) >> 63)) return math_oflow(0);
-      if (asuint64(x) >= asuint64(-1075.0)) return math_uflow(0);
-    }
-    special = true;
+  if (abstop < 969) return 1.0 + x;
+  if (abstop >= top12(1024.0)) {
+    if (asuint64(x) == 0xfff0000000000000) return 0.0;
+    if (abstop >= 0x7ff) return 1.0 + x;
+    if (!(asuint64(x) >> 63)) return math_oflow(0);
+    if (asuint64(x) >= asuint64(-1075.0)) return math_uflow(0);
   }
   constexpr double shift2 = 0x1.8p52 / 128;
   double kd = x + shift2;
@@ -66,9 +67,24 @@ KEST_MATH_EXPORT double KEST_MATH(exp2)(double x) noexcept {
   u64 sbits = exp_table[idx + 1] + (ki << 45);
   double r2 = r * r;
   double tmp = tail + r * c[0] + r2 * (c[1] + r * c[2]) + r2 * r2 * (c[3] + r * c[4]);
-  if (special) return exp_special_scale(tmp, sbits, ki);
-  double scale = asdouble(sbits);
-  return scale + scale * tmp;
+  return exp_special_scale(tmp, sbits, ki);
+}
+
+KEST_MATH_EXPORT double KEST_MATH(exp2)(double x) noexcept {
+  if (__builtin_expect((top12(x) & 0x7ff) - 969 >= 63, 0)) return exp2_rare(x);
+  // x = k/128 + r: adding Shift/128 rounds x to a multiple of 1/128, leaving k in the low bits.
+  constexpr double shift2 = 0x1.8p52 / 128;
+  double kd = x + shift2;
+  u64 ki = asuint64(kd);
+  double r = x - (kd - shift2);  // exact
+  const u64 *t = exp_table + 2 * (ki % 128);
+  __asm__("" : "+r"(t));  // one paired load
+  double tail = asdouble(t[0]);
+  double scale = exp_add_index_bits(asdouble(t[1]), kd);
+  const double *c = exp2_poly;
+  double p = __builtin_fma(r, __builtin_fma(r, __builtin_fma(r, __builtin_fma(r, c[4], c[3]), c[2]), c[1]), c[0]);
+  double tmp = __builtin_fma(r, p, tail);
+  return __builtin_fma(scale, tmp, scale);
 }
 
 KEST_MATH_EXPORT double KEST_MATH(exp10)(double x) noexcept {

@@ -60,6 +60,37 @@ inline double exp_scale(double r, u64 ki, double rlo, double &tmp) {
   return asdouble(sbits);
 }
 
+// The bits of the table word t plus ki << 45, formed in the floating-point registers, where kd
+// (the rounded z + Shift) already holds ki in its low bits: no move to the integer registers and
+// back.
+inline double exp_add_index_bits(double t, double kd) {
+#if defined(__aarch64__)
+  double s;
+  __asm__("shl %d0, %d1, #45\n\tadd %d0, %d0, %d2" : "=&w"(s) : "w"(kd), "w"(t));
+  return s;
+#else
+  return asdouble(asuint64(t) + (asuint64(kd) << 45));
+#endif
+}
+
+// The ordinary case of exp(x + xtail), |x| < 512: the reduction and polynomial of exp_tail with
+// fused multiply-adds (each product is added without a separate rounding), 2^(k/128) taken from
+// the table with one paired load and e^r - 1 evaluated in Horner form.
+inline double exp_fast(double x, double xtail, const exp_coeffs *k) {
+  double kd = __builtin_fma(x, k->invln2n, k->shift);
+  u64 ki = asuint64(kd);
+  double kn = kd - k->shift;
+  double r = __builtin_fma(kn, k->negln2hin, x);
+  r = __builtin_fma(kn, k->negln2lon, r) + xtail;
+  const u64 *t = exp_table + 2 * (ki % 128);
+  __asm__("" : "+r"(t));  // one address for both words, so that they are one paired load
+  double tail = asdouble(t[0]);
+  double scale = exp_add_index_bits(asdouble(t[1]), kd);
+  double p = __builtin_fma(r, __builtin_fma(r, __builtin_fma(r, k->c5, k->c4), k->c3), k->c2);
+  double tmp = __builtin_fma(r * r, p, tail + r);
+  return __builtin_fma(scale, tmp, scale);
+}
+
 // bias (0 or 1 << 18) sets the sign of the result: it lands on the sign bit of the scale.
 inline double exp_tail(double r, u64 ki, double rlo, bool special, u64 bias = 0,
                        const exp_coeffs *k = exp_coeffs_base()) {

@@ -13,6 +13,27 @@ constexpr double c1 = 0x1.62e42fefa39efp-6, c2 = 0x1.ebfbdff82c58fp-13, c3 = 0x1
 
 alignas(64) constexpr double expf_k[5] = {c1, c2, c3, c4, shift};
 
+// The fast paths of expf and exp2f: the limit of the common range and the factor to units of
+// 1/32 in log2, then the polynomial; loaded in pairs from one base.
+struct expf_fast_coeffs {
+  double limit, scale, c1, c2, c3, c4;
+};
+alignas(64) constexpr expf_fast_coeffs expf_fast_k = {128, 0x1.71547652b82fep5, c1, c2, c3, c4};
+alignas(64) constexpr expf_fast_coeffs exp2f_fast_k = {256, 32, c1, c2, c3, c4};
+
+// |x| < limit: z = x scale (in units of 1/32 in log2), k = round(z) by the rounding instruction
+// (to nearest whatever the rounding mode), 2^(k/32) from the table and 2^(r/32) in Horner form.
+inline float exp2_32_fast(double xd, double scale, const expf_fast_coeffs *k) {
+  double_pair c12 = load_pair<16>(k), c34 = load_pair<32>(k);
+  double z = xd * scale;
+  double kn = __builtin_roundeven(z);
+  i64 ki = i64(kn);
+  double r = z - kn;  // exact
+  double s = asdouble(expf_table[u64(ki) % 32] + (u64(ki) << 47));
+  double q = __builtin_fma(r, __builtin_fma(r, __builtin_fma(r, c34.b, c34.a), c12.b), c12.a);
+  return float(__builtin_fma(s, r * q, s));
+}
+
 // 2^(z/32) for |z| < 2^13, in double.
 inline double exp2_32(double z, double *minus_one = nullptr) {
   const double *k = expf_k;
@@ -44,16 +65,29 @@ using namespace kest;
 
 extern "C" {
 
+__attribute__((noinline)) static float expf_rare(float x, u32 limit_bits) {
+  float res = x;
+  big(x, limit_bits, &res);
+  return res;
+}
+
 KEST_MATH_EXPORT float KEST_MATH(expf)(float x) noexcept {
-  float res;
-  if (big(x, 0x43000000, &res)) return res;  // |x| >= 128
-  return float(exp2_32(double(x) * 0x1.71547652b82fep5));
+  const expf_fast_coeffs *k = &expf_fast_k;
+  __asm__("" : "+r"(k));  // one base register for the constants
+  double xd = x;
+  double_pair ls = load_pair(k);  // limit, scale
+  // |x| >= 128 or NaN (a quiet comparison: no exception for a quiet NaN).
+  if (__builtin_expect(!__builtin_isless(__builtin_fabs(xd), ls.a), 0)) return expf_rare(x, 0x43000000);
+  return exp2_32_fast(xd, ls.b, k);
 }
 
 KEST_MATH_EXPORT float KEST_MATH(exp2f)(float x) noexcept {
-  float res;
-  if (big(x, 0x43800000, &res)) return res;  // |x| >= 256
-  return float(exp2_32(double(x) * 32));
+  const expf_fast_coeffs *k = &exp2f_fast_k;
+  __asm__("" : "+r"(k));
+  double xd = x;
+  double_pair ls = load_pair(k);
+  if (__builtin_expect(!__builtin_isless(__builtin_fabs(xd), ls.a), 0)) return expf_rare(x, 0x43800000);
+  return exp2_32_fast(xd, ls.b, k);
 }
 
 KEST_MATH_EXPORT float KEST_MATH(exp10f)(float x) noexcept {

@@ -42,7 +42,8 @@ using namespace kest;
 
 extern "C" {
 
-KEST_MATH_EXPORT double KEST_MATH(log)(double x) noexcept {
+// Near 1 (the polynomial without table), zero, negative, subnormal, infinite or NaN.
+__attribute__((noinline)) static double log_rare(double x) {
   u64 ix = asuint64(x);
   double lo;
   if (ix - 0x3fee000000000000 < 0x3090000000000) {
@@ -54,6 +55,15 @@ KEST_MATH_EXPORT double KEST_MATH(log)(double x) noexcept {
   if (log_special(x, ix, &res)) return res;
   double hi = log_table_path(ix, lo);
   return lo + hi;
+}
+
+KEST_MATH_EXPORT double KEST_MATH(log)(double x) noexcept {
+  u64 ix = asuint64(x);
+  u32 top = top16(x);
+  // The top 16 bits select the common case: positive, normal, finite and outside [0.9375, 1.0664)
+  // (which holds the near-1 interval [1 - 2^-4, 1 + 0x1.09p-4)).
+  if (__builtin_expect(top - 0x3fee < 4 || top - 0x0010 >= 0x7ff0 - 0x0010, 0)) return log_rare(x);
+  return log_table_fast(ix);
 }
 
 KEST_MATH_EXPORT double KEST_MATH(log10)(double x) noexcept {
@@ -124,10 +134,18 @@ KEST_MATH_EXPORT double KEST_MATH(log2)(double x) noexcept {
                    q6 = -0x1.71547652b82fep-3, q7 = 0x1.484b13d7c02a9p-3, q8 = -0x1.2776c50ef9bfep-3,
                    q9 = 0x1.0c9a84994022dp-3;
   double r2 = rh * rh;
-  double q = q0 + rh * q1 + r2 * (q2 + rh * q3) +
-             r2 * r2 * (q4 + rh * q5 + r2 * (q6 + rh * q7) + r2 * r2 * (q8 + rh * q9));
+  // Horner form with fused multiply-adds: one instruction per coefficient.
+  double q = __builtin_fma(rh, q9, q8);
+  q = __builtin_fma(rh, q, q7);
+  q = __builtin_fma(rh, q, q6);
+  q = __builtin_fma(rh, q, q5);
+  q = __builtin_fma(rh, q, q4);
+  q = __builtin_fma(rh, q, q3);
+  q = __builtin_fma(rh, q, q2);
+  q = __builtin_fma(rh, q, q1);
+  q = __builtin_fma(rh, q, q0);
   // r^2 = rh^2 + 2 rh rl: rl is small against 1, not against r, so the cross term counts.
-  double lo = e1 + e2 + e.log2c_lo + t2 + (r2 * q + rh * rl * (2 * q0));
+  double lo = e1 + e2 + e.log2c_lo + t2 + __builtin_fma(r2, q, rh * rl * (2 * q0));
   return hi + lo;
 }
 }

@@ -15,7 +15,7 @@ inline constexpr double log_ln2hi = 0x1.62e42fefa3800p-1, log_ln2lo = 0x1.ef3579
 struct log_coeffs {
   double b[11];  // near 1
   double a[5];   // table path
-  double ln2hi, ln2lo;
+  double ln2hi, ln2lo, one;
 };
 alignas(64) inline constexpr log_coeffs log_k = {
     {-0.5, 0.3333333333333352, -0.24999999999998432, 0.19999999999320328, -0.16666666669929706,
@@ -24,7 +24,8 @@ alignas(64) inline constexpr log_coeffs log_k = {
     {-0x1.0000000000001p-1, 0x1.555555551305bp-2, -0x1.fffffffeb459p-3, 0x1.999b324f10111p-3,
      -0x1.55575e506c89fp-3},
     0x1.62e42fefa3800p-1,
-    0x1.ef35793c7673p-45};
+    0x1.ef35793c7673p-45,
+    1.0};
 
 // The record through an opaque pointer: the compiler then loads the coefficients relative to one
 // base register instead of materialising each as a separate literal.
@@ -80,6 +81,36 @@ inline double log_table_path(u64 ix, double &lo) {
   double r2 = r * r;
   lo += (rl - r * rl) + r2 * a0 + r * r2 * (a1 + r * a2 + r2 * (a3 + r * a4));
   return hi;
+}
+
+// The table path of log itself (x positive, normal, finite, not near 1), with the same exact
+// reduced argument and carried errors as log_table_path, the products added through fused
+// multiply-adds, k converted by one fixed-point conversion and the polynomial in Horner form.
+__attribute__((always_inline)) inline double log_table_fast(u64 ix) {
+  const log_coeffs *kc = log_coeffs_base();
+  const double *c = kc->a;
+  u64 tmp = ix - 0x3fe6000000000000;
+  const log_entry *e = log_table + (tmp >> 45) % 128;
+  double_pair ic = load_pair(e);  // invc, logc
+  u64 kbits = tmp & 0xfffull << 52;
+  double z = asdouble(ix - kbits);
+  double kd;  // k = kbits / 2^52 as a signed number: one fixed-point conversion
+#if defined(__aarch64__)
+  __asm__("scvtf %d0, %x1, #52" : "=w"(kd) : "r"(kbits));
+#else
+  kd = double(i64(kbits)) * 0x1p-52;
+#endif
+  double ph = z * ic.a;
+  double rl = __builtin_fma(z, ic.a, -ph);
+  double r = ph - kc->one;  // exact: r + rl = z invc - 1
+  double a = kd * kc->ln2hi;  // exact
+  double w = a + ic.b;
+  double werr = (a - w) + ic.b;
+  double hi = w + r;
+  double lo = (w - hi) + r;
+  lo += __builtin_fma(kd, kc->ln2lo, werr) + __builtin_fma(-r, rl, rl);
+  double p = __builtin_fma(r, __builtin_fma(r, __builtin_fma(r, __builtin_fma(r, c[4], c[3]), c[2]), c[1]), c[0]);
+  return __builtin_fma(r * r, p, lo) + hi;
 }
 
 }  // namespace kest

@@ -126,6 +126,24 @@ template <> inline void force_eval<ld_t>(ld_t x) {
 #endif
 }
 
+// Two adjacent doubles (a table entry) as one paired load, where the compiler would otherwise
+// split them.
+struct double_pair {
+  double a, b;
+};
+template <int offset = 0> inline double_pair load_pair(const void *p) {
+  double_pair v;
+  const char *q = static_cast<const char *>(p) + offset;
+#if defined(__aarch64__)
+  __asm__("ldp %d0, %d1, [%2, %3]"
+          : "=w"(v.a), "=w"(v.b)
+          : "r"(p), "i"(offset), "m"(*reinterpret_cast<const double(*)[2]>(q)));
+#else
+  __builtin_memcpy(&v, q, sizeof v);
+#endif
+  return v;
+}
+
 // ---- the control and status registers -------------------------------------------------------
 
 #if defined(__aarch64__)

@@ -35,10 +35,15 @@ inline double pow_log(u64 ix, double &lo) {
   __asm__("" : "+r"(c));  // one base register for all the constants
   u64 tmp = ix - 0x3fe6955500000000;
   int i = int((tmp >> 45) % 128);
-  i64 k = i64(tmp) >> 52;
-  double z = asdouble(ix - (tmp & 0xfffull << 52));
+  u64 kbits = tmp & 0xfffull << 52;
+  double z = asdouble(ix - kbits);
   const pow_entry &t = pow_log_table[i];
-  double kd = double(k);
+  double kd;  // k = kbits / 2^52 as a signed number: one fixed-point conversion
+#if defined(__aarch64__)
+  __asm__("scvtf %d0, %x1, #52" : "=w"(kd) : "r"(kbits));
+#else
+  kd = double(i64(kbits)) * 0x1p-52;
+#endif
   // r = z*invc - 1 = rh + rl exactly.
   double ph = z * t.invc;
   double rl = __builtin_fma(z, t.invc, -ph);
@@ -58,8 +63,16 @@ inline double pow_log(u64 ix, double &lo) {
   double e2 = (t2 - (t3 - bb)) + (ar2 - bb);
   double r2 = rh * rh;
   const double *q = c->p;
-  double p = r2 * rh * (q[0] + rh * q[1] + r2 * (q[2] + rh * q[3]) + r2 * r2 * (q[4] + rh * q[5] + r2 * (q[6] + rh * q[7])));
-  double l = e0 + e1 + e2 + ar2lo + (rl - rh * rl) + kd * c->ln2lo + t.logctail + p;
+  // The polynomial in Horner form with fused multiply-adds.
+  double p = __builtin_fma(rh, q[7], q[6]);
+  p = __builtin_fma(rh, p, q[5]);
+  p = __builtin_fma(rh, p, q[4]);
+  p = __builtin_fma(rh, p, q[3]);
+  p = __builtin_fma(rh, p, q[2]);
+  p = __builtin_fma(rh, p, q[1]);
+  p = __builtin_fma(rh, p, q[0]);
+  double l = e0 + e1 + e2 + ar2lo + __builtin_fma(-rh, rl, rl) + __builtin_fma(kd, c->ln2lo, t.logctail) +
+             r2 * rh * p;
   double hi = t3 + l;
   lo = t3 - hi + l;
   return hi;
@@ -77,11 +90,15 @@ inline double pow_exp(double x, double xtail, u64 bias) {
     special = true;
   }
   const exp_coeffs *k = exp_coeffs_base();
-  double kd = k->invln2n * x + k->shift;
-  u64 ki = asuint64(kd);
-  kd -= k->shift;
-  double r = x + kd * k->negln2hin + kd * k->negln2lon;
-  return exp_tail(r, ki, xtail, special, bias, k);
+  if (__builtin_expect(special, 0)) {
+    double kd = k->invln2n * x + k->shift;
+    u64 ki = asuint64(kd);
+    kd -= k->shift;
+    double r = x + kd * k->negln2hin + kd * k->negln2lon;
+    return exp_tail(r, ki, xtail, true, bias, k);
+  }
+  double y = exp_fast(x, xtail, k);
+  return bias ? -y : y;
 }
 }  // namespace
 }  // namespace kest

@@ -14,7 +14,7 @@ count() {  # side name
 }
 printf '%-10s %10s %10s %9s\n' function kest peer kest/peer
 bk=$(count kest none) bp=$(count peer none)
-for f in exp log pow sin cos tan atan2 expf logf sinf sqrt fma lgamma; do
+for f in ${KEST_MATH_FUNCS:-exp exp2 log log2 pow sin cos tan atan2 expf exp2f logf log2f powf sinf cosf tanf sqrt fma lgamma}; do
   calls=$((200 * 1024)); [[ $f == lgamma ]] && calls=$((50 * 1024))
   k=$(( ($(count kest $f) - bk) / calls )) p=$(( ($(count peer $f) - bp) / calls ))
   printf '%-10s %10d %10d %9.2f\n' "$f" "$k" "$p" "$(echo "$k / $p" | bc -l)"
