@@ -35,6 +35,11 @@ BENCH_UNUSED unsigned long bench_now_ns(void) {
 #define BENCH_KEEP(x) __asm__ __volatile__("" : : "r"(x) : "memory")
 #define BENCH_CLOBBER() __asm__ __volatile__("" : : : "memory")
 
+/* Marks the end of a benchmark's set-up: a write of nothing to standard output. bench/suite counts a
+ * benchmark's instructions from the last write before its result line, so set-up done before this
+ * mark is not counted. */
+BENCH_UNUSED void bench_mark(void) { syscall(SYS_write, 1, "", 0); }
+
 /* One result line: "name<TAB>nanoseconds-per-op". The runner pairs the lines of both builds. */
 BENCH_UNUSED void bench_report(const char *name, unsigned long total_ns, unsigned long ops) {
   bench_puts(name);

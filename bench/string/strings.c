@@ -82,6 +82,7 @@ static void report(const char *fn, int u, unsigned long n, unsigned long ns, uns
       it_ = (unsigned long)fixed_calls;                                \
       rounds_ = 1;                                                     \
     }                                                                  \
+    bench_mark();                                                      \
     for (int r_ = 0; r_ < rounds_; r_++) {                             \
       unsigned long t0_ = bench_now_ns(), t_;                          \
       for (unsigned long i_ = 0; i_ < it_; i_++) {                     \
