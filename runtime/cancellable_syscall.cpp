@@ -1,4 +1,4 @@
-// cancellable_syscall: the entry of every system call that is a cancellation point.
+// The out-of-line parts of the entry of every system call that is a cancellation point.
 #include "runtime/cancellable_syscall.h"
 
 #include <errno.h>
@@ -7,9 +7,6 @@
 #include "runtime/force_crash.h"
 #include "runtime/thread_descriptor.h"
 #include "support/atomic.h"
-
-extern "C" long kest_cancel_stub(long a, long b, long c, long d, long e, long f, volatile kest::i32 *requested,
-                                 long number);
 
 namespace kest {
 
@@ -32,10 +29,8 @@ long act_on_cancellation() {
   return -ECANCELED;
 }
 
-namespace {
-
 // Cancellation disabled or masked.
-[[gnu::noinline]] long cancellable_syscall_not_enabled(long a, long b, long c, long d, long e, long f, long number,
+long cancellable_syscall_not_enabled(long a, long b, long c, long d, long e, long f, long number,
                                                        thread_descriptor *self) {
   // close never reports a cancellation while masked: the descriptor would be gone either way.
   if (self->cancel_state == state_disabled || number == SYS_close) return arch::syscall6(number, a, b, c, d, e, f);
@@ -47,22 +42,14 @@ namespace {
 }
 
 // Interrupted without a restart: the window was left already, so a request is acted on here.
-[[gnu::noinline]] long cancellable_syscall_interrupted(long number, thread_descriptor *self) {
+long cancellable_syscall_interrupted(long number, thread_descriptor *self) {
   if (number != SYS_close && atomic_load(&self->cancel_requested) && self->cancel_state != state_disabled)
     return act_on_cancellation();
   return -EINTR;
 }
 
-}  // namespace
-
 long cancellable_syscall(long a, long b, long c, long d, long e, long f, long number) {
-  thread_descriptor *self = current_thread();
-  if (self->cancel_state) [[unlikely]]
-    return cancellable_syscall_not_enabled(a, b, c, d, e, f, number, self);
-  long r = kest_cancel_stub(a, b, c, d, e, f, &self->cancel_requested, number);
-  if (r == -EINTR) [[unlikely]]
-    return cancellable_syscall_interrupted(number, self);
-  return r;
+  return cancellable_call(a, b, c, d, e, f, number);
 }
 
 }  // namespace kest

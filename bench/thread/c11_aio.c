@@ -56,6 +56,7 @@ static int data_file(void) {
 
 static void pread_blocks(void) {
   int fd = data_file();
+  bench_mark();
   unsigned long t0 = bench_now_ns();
   for (int i = 0; i < BLOCKS; i++) {
     long r = pread(fd, block, BLOCK, (off_t)(i % 1024) * BLOCK);
@@ -67,6 +68,7 @@ static void pread_blocks(void) {
 /* 10,000 requests, 16 in flight at a time. */
 static void aio_blocks(void) {
   int fd = data_file();
+  bench_mark();
   static char bufs[16][BLOCK];
   struct aiocb cbs[16] = {{0}};
   const struct aiocb *list[1];
