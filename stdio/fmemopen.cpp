@@ -24,7 +24,7 @@ struct memory_stream_block {
   FILE file;
   memory_stream_state state;
   unsigned char reserve[unget_reserve];
-  unsigned char buffer[special_buffer_size];
+  unsigned char buffer[hooked_buffer_size];
 };
 
 memory_stream_state &state_of(FILE *f) { return *static_cast<memory_stream_state *>(f->hook_data); }
@@ -101,7 +101,7 @@ extern "C" KEST_EXPORT FILE *fmemopen(void *__restrict memory, size_t size, cons
   FILE *f = &block->file;
   u32 flags = update ? 0u : *mode == 'r' ? (u32)stream_no_write : (u32)stream_no_read;
   if (*mode == 'a') flags |= stream_append;
-  init_special_stream(f, flags, block->buffer, sizeof block->buffer);
+  init_hooked_stream(f, flags, block->buffer, sizeof block->buffer);
   memory_stream_state &s = block->state;
   s = {};
   s.memory = static_cast<unsigned char *>(memory);

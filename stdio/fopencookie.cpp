@@ -20,7 +20,7 @@ struct cookie_stream_block {
   FILE file;
   cookie_stream_state state;
   unsigned char reserve[unget_reserve];
-  unsigned char buffer[special_buffer_size];
+  unsigned char buffer[hooked_buffer_size];
 };
 
 cookie_stream_state &state_of(FILE *f) { return *static_cast<cookie_stream_state *>(f->hook_data); }
@@ -111,7 +111,7 @@ extern "C" KEST_EXPORT FILE *fopencookie(void *__restrict cookie, const char *__
   if (!block) return nullptr;
   FILE *f = &block->file;
   u32 flags = strchr(mode, '+') ? 0u : *mode == 'r' ? (u32)stream_no_write : (u32)stream_no_read;
-  init_special_stream(f, flags, block->buffer, sizeof block->buffer);
+  init_hooked_stream(f, flags, block->buffer, sizeof block->buffer);
   f->lock_owner = 0;
   block->state = {cookie, io};
   f->hook_data = &block->state;

@@ -26,7 +26,7 @@ struct dynamic_stream_state {
 struct dynamic_stream_block {
   FILE file;
   dynamic_stream_state state;
-  unsigned char buffer[special_buffer_size];
+  unsigned char buffer[hooked_buffer_size];
 };
 
 dynamic_stream_state &state_of(FILE *f) { return *static_cast<dynamic_stream_state *>(f->hook_data); }
@@ -74,7 +74,7 @@ extern "C" KEST_EXPORT FILE *open_memstream(char **buffer, size_t *size) noexcep
   }
   *memory = 0;
   FILE *f = &block->file;
-  init_special_stream(f, stream_no_read, block->buffer, sizeof block->buffer);
+  init_hooked_stream(f, stream_no_read, block->buffer, sizeof block->buffer);
   f->orientation = -1;
   dynamic_stream_state &s = block->state;
   s = {buffer, size, 0, memory, 0, 1};

@@ -93,7 +93,7 @@ extern "C" KEST_EXPORT FILE *open_wmemstream(wchar_t **buffer, size_t *size) noe
   }
   *memory = 0;
   FILE *f = &block->file;
-  init_special_stream(f, stream_no_read, block->no_buffer + unget_reserve, 0);
+  init_hooked_stream(f, stream_no_read, block->no_buffer + unget_reserve, 0);
   wide_dynamic_state &s = block->state;
   s = {buffer, size, 0, memory, 0, 1, {}};
   *buffer = memory;

@@ -128,12 +128,12 @@ FILE *open_stream_on_buffer(const char *path, FILE *f, unsigned char *buf, usize
 // ---- streams on other objects (memory, callbacks, pipes) ----
 
 // Buffer size of memory and cookie streams.
-inline constexpr usize special_buffer_size = 1024;
+inline constexpr usize hooked_buffer_size = 1024;
 
-// Fills a record allocated for a special stream: no descriptor, not line-buffered, the given
+// Fills a record allocated for a stream that works through its hooks alone: no descriptor, not line-buffered, the given
 // flags, buffer and hooks; lock_owner as for any new stream. The caller sets hook_data and puts
 // the stream on the open-file list.
-void init_special_stream(FILE *f, u32 flags, unsigned char *buffer, usize buffer_size);
+void init_hooked_stream(FILE *f, u32 flags, unsigned char *buffer, usize buffer_size);
 
 // Writes out the pending buffered bytes of f through its own write hook, first emptying the
 // window so that the hook is not asked for them again. False if they did not all go out.

@@ -8,7 +8,7 @@
 
 namespace kest {
 
-void init_special_stream(FILE *f, u32 flags, unsigned char *buffer, usize buffer_size) {
+void init_hooked_stream(FILE *f, u32 flags, unsigned char *buffer, usize buffer_size) {
   *f = {};
   f->stream_flags = flags;
   f->descriptor = -1;
