@@ -94,12 +94,7 @@ __attribute__((always_inline)) inline double log_table_fast(u64 ix) {
   double_pair ic = load_pair(e);  // invc, logc
   u64 kbits = tmp & 0xfffull << 52;
   double z = asdouble(ix - kbits);
-  double kd;  // k = kbits / 2^52 as a signed number: one fixed-point conversion
-#if defined(__aarch64__)
-  __asm__("scvtf %d0, %x1, #52" : "=w"(kd) : "r"(kbits));
-#else
-  kd = double(i64(kbits)) * 0x1p-52;
-#endif
+  double kd = exponent_bits_value(kbits);
   double ph = z * ic.a;
   double rl = __builtin_fma(z, ic.a, -ph);
   double r = ph - kc->one;  // exact: r + rl = z invc - 1

@@ -144,6 +144,18 @@ template <int offset = 0> inline double_pair load_pair(const void *p) {
   return v;
 }
 
+// The exponent field bits (the top 12 bits of a double's representation, the rest zero) as the
+// signed integer k they hold: one fixed-point conversion.
+inline double exponent_bits_value(u64 kbits) {
+  double kd;
+#if defined(__aarch64__)
+  __asm__("scvtf %d0, %x1, #52" : "=w"(kd) : "r"(kbits));
+#else
+  kd = double(i64(kbits)) * 0x1p-52;
+#endif
+  return kd;
+}
+
 // ---- the control and status registers -------------------------------------------------------
 
 #if defined(__aarch64__)

@@ -38,12 +38,7 @@ inline double pow_log(u64 ix, double &lo) {
   u64 kbits = tmp & 0xfffull << 52;
   double z = asdouble(ix - kbits);
   const pow_entry &t = pow_log_table[i];
-  double kd;  // k = kbits / 2^52 as a signed number: one fixed-point conversion
-#if defined(__aarch64__)
-  __asm__("scvtf %d0, %x1, #52" : "=w"(kd) : "r"(kbits));
-#else
-  kd = double(i64(kbits)) * 0x1p-52;
-#endif
+  double kd = exponent_bits_value(kbits);
   // r = z*invc - 1 = rh + rl exactly.
   double ph = z * t.invc;
   double rl = __builtin_fma(z, t.invc, -ph);

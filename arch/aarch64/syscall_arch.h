@@ -6,30 +6,6 @@ namespace kest::arch {
 
 #if defined(__aarch64__)
 
-inline long syscall6(long n, long a, long b, long c, long d, long e, long f) {
-  register long x8 __asm__("x8") = n;
-  register long x0 __asm__("x0") = a;
-  register long x1 __asm__("x1") = b;
-  register long x2 __asm__("x2") = c;
-  register long x3 __asm__("x3") = d;
-  register long x4 __asm__("x4") = e;
-  register long x5 __asm__("x5") = f;
-  __asm__ __volatile__("svc #0"
-                       : "+r"(x0)
-                       : "r"(x8), "r"(x1), "r"(x2), "r"(x3), "r"(x4), "r"(x5)
-                       : "memory", "cc");
-  return x0;
-}
-
-inline long syscall3(long n, long a, long b, long c) {
-  register long x8 __asm__("x8") = n;
-  register long x0 __asm__("x0") = a;
-  register long x1 __asm__("x1") = b;
-  register long x2 __asm__("x2") = c;
-  __asm__ __volatile__("svc #0" : "+r"(x0) : "r"(x8), "r"(x1), "r"(x2) : "memory", "cc");
-  return x0;
-}
-
 // The call with exactly N arguments: registers beyond the N-th are left as they are.
 template <unsigned N> inline long syscall_n(long n, long a, long b, long c, long d, long e, long f) {
   static_assert(N <= 6);
@@ -59,6 +35,12 @@ template <unsigned N> inline long syscall_n(long n, long a, long b, long c, long
                          : "memory", "cc");
   return x0;
 }
+
+inline long syscall6(long n, long a, long b, long c, long d, long e, long f) {
+  return syscall_n<6>(n, a, b, c, d, e, f);
+}
+
+inline long syscall3(long n, long a, long b, long c) { return syscall_n<3>(n, a, b, c, 0, 0, 0); }
 
 inline void *thread_pointer() {
   void *tp;
