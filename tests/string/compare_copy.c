@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "ktest.h"
+#include "guarded_page.h"
 #include "library_calls.h"
 
 #define PAGE 4096
@@ -145,15 +146,6 @@ static void copies(void) {
         }
         if (stop("copy", aa, ab, len, 0)) return;
       }
-}
-
-/* Three pages: none, read/write, none. */
-static char *middle_page(void) {
-  long p = syscall(SYS_mmap, 0, 3 * PAGE, 3 /* read|write */, 0x22 /* private|anonymous */, -1, 0);
-  if (p < 0 && p > -4096) return 0;
-  syscall(SYS_mprotect, p, PAGE, 0);
-  syscall(SYS_mprotect, p + 2 * PAGE, PAGE, 0);
-  return (char *)p + PAGE;
 }
 
 static char *page_a, *page_b;
