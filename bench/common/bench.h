@@ -24,6 +24,15 @@ BENCH_UNUSED void bench_put_ulong(unsigned long v) {
   bench_puts(p);
 }
 
+/* Pseudo-random numbers (xorshift), the same sequence in both builds. */
+static unsigned long bench_random_state = 88172645463325252UL;
+BENCH_UNUSED unsigned long bench_random(void) {
+  bench_random_state ^= bench_random_state << 13;
+  bench_random_state ^= bench_random_state >> 7;
+  bench_random_state ^= bench_random_state << 17;
+  return bench_random_state;
+}
+
 /* Monotonic time in nanoseconds. */
 BENCH_UNUSED unsigned long bench_now_ns(void) {
   struct { long s, ns; } t;

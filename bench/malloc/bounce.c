@@ -13,13 +13,6 @@
 
 #include "bench.h"
 
-static unsigned long rng = 88172645463325252UL;
-static unsigned long next_random(void) {
-  rng ^= rng << 13;
-  rng ^= rng >> 7;
-  rng ^= rng << 17;
-  return rng;
-}
 
 static int streq(const char *a, const char *b) {
   while (*a && *a == *b) a++, b++;
@@ -32,7 +25,7 @@ static void rounds_200x200(void) {
   unsigned long t0 = bench_now_ns();
   for (int r = 0; r < rounds; r++) {
     for (int i = 0; i < blocks; i++) {
-      p[i] = malloc(16 + next_random() % 2000);
+      p[i] = malloc(16 + bench_random() % 2000);
       p[i][0] = (char)i;
     }
     BENCH_CLOBBER();
@@ -42,7 +35,7 @@ static void rounds_200x200(void) {
 }
 
 static unsigned long object_size(void) {
-  unsigned long r = next_random();
+  unsigned long r = bench_random();
   if (r % 50 == 0) return 4096 + (r >> 8) % 36864;
   if (r % 4 != 0) return 16 + (r >> 8) % 105;
   return 120 + (r >> 8) % 2881;
@@ -63,13 +56,13 @@ static void gc_generations(void) {
     ops += young_count;
     BENCH_CLOBBER();
     for (int i = 0; i < young_count; i++) {
-      if (next_random() % 20 == 0) old[old_count++] = young[i];
+      if (bench_random() % 20 == 0) old[old_count++] = young[i];
       else free(young[i]);
     }
     if (old_count > old_limit) {
       unsigned long kept = 0;
       for (unsigned long i = 0; i < old_count; i++) {
-        if (next_random() % 2) old[kept++] = old[i];
+        if (bench_random() % 2) old[kept++] = old[i];
         else free(old[i]);
       }
       old_count = kept;

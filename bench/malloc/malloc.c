@@ -88,13 +88,6 @@ static void sample_guest(void) {
     if (sampling && (i) % 256 == 0) sample_guest(); \
   } while (0)
 
-static unsigned long rng = 88172645463325252UL;
-static unsigned long next_random(void) {
-  rng ^= rng << 13;
-  rng ^= rng >> 7;
-  rng ^= rng << 17;
-  return rng;
-}
 
 static int streq(const char *a, const char *b) {
   while (*a && *a == *b) a++, b++;
@@ -137,12 +130,12 @@ static void random_working_set(void) {
   enum { live = 10000, steps = 400000 };
   static char *blocks[live];
   for (int i = 0; i < live; i++) {
-    blocks[i] = malloc(1 + next_random() % 4096);
+    blocks[i] = malloc(1 + bench_random() % 4096);
     blocks[i][0] = 1;
   }
   unsigned long t0 = bench_now_ns();
   for (int s = 0; s < steps; s++) {
-    unsigned long r = next_random();
+    unsigned long r = bench_random();
     unsigned i = (unsigned)(r % live);
     free(blocks[i]);
     blocks[i] = malloc(1 + (r >> 20) % 4096);
@@ -196,7 +189,7 @@ static void large_blocks(void) {
   for (int s = 0; s < steps; s++) {
     unsigned i = (unsigned)(s % live);
     free(blocks[i]);
-    sizes[i] = 135168 + next_random() % (1 << 20);
+    sizes[i] = 135168 + bench_random() % (1 << 20);
     blocks[i] = malloc(sizes[i]);
     for (unsigned long k = 0; k < sizes[i]; k += 4096) blocks[i][k] = 1;
     SAMPLE(s);

@@ -22,21 +22,14 @@ static const char *words[] = {"the", "quick", "brown", "fox", "jumps", "over", "
 static char *text;
 static char **lines;
 static size_t nlines, text_bytes;
-static unsigned long rng = 88172645463325252UL;
-static unsigned long next_random(void) {
-  rng ^= rng << 13;
-  rng ^= rng >> 7;
-  rng ^= rng << 17;
-  return rng;
-}
 
 static void make_text(size_t bytes) {
   text = malloc(bytes + 64);
   size_t n = 0, nl = 0;
   while (n < bytes) {
-    size_t line_words = 4 + next_random() % 8;
+    size_t line_words = 4 + bench_random() % 8;
     for (size_t w = 0; w < line_words; w++) {
-      const char *s = words[next_random() % (sizeof words / sizeof *words)];
+      const char *s = words[bench_random() % (sizeof words / sizeof *words)];
       size_t l = strlen(s);
       memcpy(text + n, s, l);
       n += l;

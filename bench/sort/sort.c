@@ -26,23 +26,16 @@ static int compare_records(const void *a, const void *b) {
   return (x > y) - (x < y);
 }
 
-static unsigned long rng = 88172645463325252UL;
-static unsigned long next_random(void) {
-  rng ^= rng << 13;
-  rng ^= rng >> 7;
-  rng ^= rng << 17;
-  return rng;
-}
 
 enum { RANDOM, SORTED, REVERSED, FEW };
 static const char *shape_names[] = {"random", "sorted", "reversed", "few"};
 
 static unsigned long key_for(int shape, unsigned long i, unsigned long n) {
   switch (shape) {
-    case RANDOM: return next_random() >> 33;
+    case RANDOM: return bench_random() >> 33;
     case SORTED: return i;
     case REVERSED: return n - i;
-    default: return next_random() % 4;
+    default: return bench_random() % 4;
   }
 }
 
@@ -104,7 +97,7 @@ static void bench_bsearch(void) {
   for (i = 0; i < LOOKUPS; i++) ints[i] = (int)(2 * i);
   t = bench_now_ns();
   for (i = 0; i < 2 * LOOKUPS; i++) {
-    int key = (int)(next_random() % (2 * LOOKUPS));
+    int key = (int)(bench_random() % (2 * LOOKUPS));
     hits += bsearch(&key, ints, LOOKUPS, sizeof *ints, compare_ints) != 0;
   }
   bench_report("bsearch 1e5 (half hits)", bench_now_ns() - t, 2 * LOOKUPS);
@@ -121,7 +114,7 @@ static void no_free(void *p) { (void)p; }
 static void bench_trees(void) {
   void *root = 0;
   unsigned long i, t, found = 0;
-  for (i = 0; i < LOOKUPS; i++) ints[i] = (int)(next_random() >> 34);
+  for (i = 0; i < LOOKUPS; i++) ints[i] = (int)(bench_random() >> 34);
   t = bench_now_ns();
   for (i = 0; i < LOOKUPS; i++) tsearch((void *)(unsigned long)ints[i], &root, compare_pointers);
   bench_report("tsearch 1e5 random keys", bench_now_ns() - t, LOOKUPS);
